@@ -1,0 +1,54 @@
+// "打开txt文件": replaces the editor's text with a text file's and remembers the
+// file's title as the name later saves propose.
+
+#include "app/TextFileDecoding.h"
+#include "app/VelmoraDlg.h"
+
+#include <string>
+
+namespace {
+
+// Larger files are refused rather than risk exhausting memory: the text is
+// held several times over (file bytes, the program's copy, the editor's).
+// 256 MiB is some fifty times the longest novel.
+constexpr ULONGLONG kMaxTextFileBytes = 256ULL * 1024 * 1024;
+
+}  // namespace
+
+void CVelmoraDlg::OnBnClickedOpenTxt()
+{
+    CFileDialog dialog(TRUE, u".txt", nullptr, OFN_EXPLORER | OFN_FILEMUSTEXIST, u"文本文档 (*.txt)|*.txt|", nullptr,
+                       0, TRUE);
+    if (dialog.DoModal() == IDCANCEL)
+        return;
+
+    const CString path = dialog.GetPathName();
+    m_strFileTitle = dialog.GetFileTitle();
+
+    // A file that cannot be opened or read raises the platform's file
+    // exception, which reports the cause; the editor keeps its text.
+    CFile file(path, CFile::modeRead);
+    if (file.GetLength() > kMaxTextFileBytes) {
+        CString message;
+        message.Format(u"文件 %s 太大（超过 %u MB），无法打开。", path.GetString(),
+                       static_cast<unsigned>(kMaxTextFileBytes / (1024 * 1024)));
+        AfxMessageBox(message);
+        return;
+    }
+
+    m_strText.Empty();
+    // The bytes are decoded as one text once all are read, so a character
+    // whose bytes straddle two reads stays whole.
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        const UINT count = file.Read(buffer, sizeof(buffer));
+        if (count == 0)
+            break;
+        bytes.append(buffer, count);
+    }
+    m_strText = CString(DecodeTextFile(bytes));
+    file.Close();
+
+    UpdateData(FALSE);
+}

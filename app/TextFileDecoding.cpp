@@ -1,0 +1,143 @@
+#include "app/TextFileDecoding.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <iconv.h>
+
+namespace {
+
+const char* IconvName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8: return "UTF-8";
+    case TextEncoding::Utf16LE: return "UTF-16LE";
+    case TextEncoding::Utf16BE: return "UTF-16BE";
+    case TextEncoding::Gb18030: return "GB18030";
+    }
+    return "UTF-8";
+}
+
+// Converts with iconv into UTF-16LE bytes, putting U+FFFD where the input is
+// not valid in its encoding.
+std::u16string Convert(std::string_view input, TextEncoding encoding)
+{
+    std::u16string text;
+    iconv_t cd = iconv_open("UTF-16LE", IconvName(encoding));
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return text;
+
+    const std::size_t unitSize = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2 : 1;
+    // Each input byte gives at most one UTF-16 unit in these encodings.
+    std::string out(input.size() * 2 + 16, '\0');
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    auto appendReplacement = [&] {
+        if (outLeft < 2) {
+            const std::size_t used = out.size() - outLeft;
+            out.resize(out.size() * 2);
+            outPtr = out.data() + used;
+            outLeft = out.size() - used;
+        }
+        *outPtr++ = static_cast<char>(0xFD);
+        *outPtr++ = static_cast<char>(0xFF);
+        outLeft -= 2;
+    };
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1))
+            break;
+        if (errno == E2BIG) {
+            const std::size_t used = out.size() - outLeft;
+            out.resize(out.size() * 2);
+            outPtr = out.data() + used;
+            outLeft = out.size() - used;
+        } else if (errno == EILSEQ) {
+            appendReplacement();
+            const std::size_t skip = std::min(unitSize, inLeft);
+            in += skip;
+            inLeft -= skip;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        } else {  // EINVAL: the input ends inside a character
+            appendReplacement();
+            break;
+        }
+    }
+    iconv_close(cd);
+
+    const std::size_t bytes = out.size() - outLeft;
+    text.reserve(bytes / 2);
+    const auto* p = reinterpret_cast<const unsigned char*>(out.data());
+    for (std::size_t i = 0; i + 1 < bytes; i += 2) {
+        const char16_t unit = static_cast<char16_t>(p[i] | (p[i + 1] << 8));
+        if (unit != 0)
+            text.push_back(unit);
+    }
+    return text;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Runs of ASCII are the common case; skip them eight bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            __builtin_memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0) low = 0xA0;        // no overlong forms
+            if (b == 0xED) high = 0x9F;       // no surrogates
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0) low = 0x90;
+            if (b == 0xF4) high = 0x8F;       // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high)
+            return false;
+        for (std::size_t k = 2; k < length; ++k)
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+EncodingGuess DetectTextEncoding(std::string_view bytes)
+{
+    if (bytes.substr(0, 3) == std::string_view("\xEF\xBB\xBF", 3))
+        return {TextEncoding::Utf8, 3};
+    if (bytes.substr(0, 2) == std::string_view("\xFF\xFE", 2))
+        return {TextEncoding::Utf16LE, 2};
+    if (bytes.substr(0, 2) == std::string_view("\xFE\xFF", 2))
+        return {TextEncoding::Utf16BE, 2};
+    return {IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Gb18030, 0};
+}
+
+std::u16string DecodeTextFile(std::string_view bytes)
+{
+    const EncodingGuess guess = DetectTextEncoding(bytes);
+    return Convert(bytes.substr(guess.bomLength), guess.encoding);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Turning the bytes of a text file into UTF-16 text.
+//
+// A byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE and is dropped.
+// Without one, bytes that are valid UTF-8 are read as UTF-8; anything else is
+// read as GB18030, the superset of GBK in which Chinese text files from
+// Windows are written. A byte sequence the encoding does not allow becomes
+// U+FFFD, and NUL characters are dropped, so no content makes decoding fail.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+enum class TextEncoding { Utf8, Utf16LE, Utf16BE, Gb18030 };
+
+struct EncodingGuess {
+    TextEncoding encoding;
+    std::size_t bomLength;  // bytes of byte-order mark to skip
+};
+
+EncodingGuess DetectTextEncoding(std::string_view bytes);
+bool IsValidUtf8(std::string_view bytes);
+std::u16string DecodeTextFile(std::string_view bytes);

@@ -1,0 +1,100 @@
+#include "app/VelmoraDlg.h"
+
+#include "app/AboutDlg.h"
+
+CVelmoraDlg* g_pMainDlg = nullptr;
+
+BEGIN_MESSAGE_MAP(CVelmoraDlg, CDialogEx)
+    ON_WM_SYSCOMMAND()
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_BN_CLICKED(IDC_OPEN_TXT, &CVelmoraDlg::OnBnClickedOpenTxt)
+    ON_BN_CLICKED(IDC_CLEAR, &CVelmoraDlg::OnBnClickedClear)
+    ON_BN_CLICKED(IDC_MORE, &CVelmoraDlg::OnBnClickedMore)
+END_MESSAGE_MAP()
+
+CVelmoraDlg::CVelmoraDlg(CWnd* pParent) : CDialogEx(IDD, pParent)
+{
+    m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : nullptr;
+}
+
+void CVelmoraDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialogEx::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_TEXT, m_strText);
+    DDX_Text(pDX, IDC_PREVIEW_COUNT, m_nPreviewCount);
+}
+
+BOOL CVelmoraDlg::OnInitDialog()
+{
+    CDialogEx::OnInitDialog();
+
+    // The About item goes at the end of the system menu.
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+        CString strAboutMenu;
+        strAboutMenu.LoadString(IDS_ABOUTBOX);
+        if (!strAboutMenu.IsEmpty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+        }
+    }
+
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    g_pMainDlg = this;
+
+    UpdateData(FALSE);
+    return TRUE;  // the first control with a tab stop, "试听", gets the focus
+}
+
+void CVelmoraDlg::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout;
+        dlgAbout.DoModal();
+    } else {
+        CDialogEx::OnSysCommand(nID, lParam);
+    }
+}
+
+POINT MinimizedIconOrigin(const RECT& client, int cxIcon, int cyIcon)
+{
+    const LONG width = client.right - client.left;
+    const LONG height = client.bottom - client.top;
+    return POINT{(width - cxIcon + 1) / 2, (height - cyIcon + 1) / 2};
+}
+
+void CVelmoraDlg::OnPaint()
+{
+    if (IsIconic()) {
+        CPaintDC dc(this);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+        const int cxIcon = GetSystemMetrics(SM_CXICON);
+        const int cyIcon = GetSystemMetrics(SM_CYICON);
+        CRect rect;
+        GetClientRect(&rect);
+        const POINT origin = MinimizedIconOrigin(rect, cxIcon, cyIcon);
+        dc.DrawIcon(origin.x, origin.y, m_hIcon);
+    } else {
+        CDialogEx::OnPaint();
+    }
+}
+
+HCURSOR CVelmoraDlg::OnQueryDragIcon()
+{
+    return static_cast<HCURSOR>(m_hIcon);
+}
+
+void CVelmoraDlg::OnBnClickedClear()
+{
+    // The last file's title stays: the next save still proposes it.
+    m_strText.Empty();
+    UpdateData(FALSE);
+}
+
+void CVelmoraDlg::OnBnClickedMore()
+{
+    CAboutDlg dlgAbout;
+    dlgAbout.DoModal();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The main window: the text editor, the preview, the voice and format lists,
+// the volume and rate sliders, and the buttons that open, save and clear text.
+
+#include "platform/afx/Afx.h"
+#include "res/resource.h"
+
+class CVelmoraDlg : public CDialogEx {
+public:
+    explicit CVelmoraDlg(CWnd* pParent = nullptr);
+
+    enum { IDD = IDD_MAIN_DIALOG };
+
+    HICON m_hIcon;
+    CString m_strText;        // the editor's text
+    CString m_strPreview;     // the text the last preview handed to the voice
+    CString m_strFileTitle;   // title of the last loaded text file: the proposed output name
+    int m_nPreviewCount = 20; // characters the preview speaks
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg void OnBnClickedOpenTxt();
+    afx_msg void OnBnClickedClear();
+    afx_msg void OnBnClickedMore();
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// The main dialog, for the code that reaches it from elsewhere. Set once, when
+// the dialog opens; never cleared.
+extern CVelmoraDlg* g_pMainDlg;
+
+// Where a minimised window draws its icon: centred in the client area, with
+// the halves rounded toward zero.
+POINT MinimizedIconOrigin(const RECT& client, int cxIcon, int cyIcon);

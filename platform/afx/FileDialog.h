@@ -1,0 +1,46 @@
+#pragma once
+// The standard open and save dialogs. Filters are written as the program writes
+// them ("text|pattern;pattern|...|"); the default extension is added to a name
+// typed without one.
+
+#include "platform/afx/Wnd.h"
+
+inline constexpr DWORD OFN_READONLY = 0x00000001;
+inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+inline constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+inline constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
+inline constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+inline constexpr DWORD OFN_EXPLORER = 0x00080000;
+
+class CFileDialog {
+public:
+    // The dialog object keeps the calling thread in the COM apartment from its
+    // construction to its destruction, as the system's dialog does on Windows.
+    explicit CFileDialog(BOOL bOpenFileDialog, LPCWSTR lpszDefExt = nullptr, LPCWSTR lpszFileName = nullptr,
+                         DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCWSTR lpszFilter = nullptr,
+                         CWnd* pParentWnd = nullptr, DWORD dwSize = 0, BOOL bVistaStyle = TRUE);
+    virtual ~CFileDialog();
+    CFileDialog(const CFileDialog&) = delete;
+    CFileDialog& operator=(const CFileDialog&) = delete;
+
+    // IDOK with a name chosen, IDCANCEL otherwise. May be called from any
+    // thread: the dialog runs on the user-interface thread while the caller waits.
+    virtual INT_PTR DoModal();
+
+    CString GetPathName() const;   // the full path
+    CString GetFileName() const;   // the last component
+    CString GetFileTitle() const;  // the last component without its last extension
+    CString GetFileExt() const;
+
+    // The filter as the toolkit takes it: one "text (patterns)" line per entry.
+    static std::vector<CString> ParseFilter(LPCWSTR lpszFilter);
+
+private:
+    BOOL m_bOpenFileDialog;
+    CString m_defExt;
+    CString m_fileName;
+    DWORD m_dwFlags;
+    CString m_filter;
+    CWnd* m_pParentWnd;
+    CString m_pathName;
+};

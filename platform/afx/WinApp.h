@@ -1,0 +1,62 @@
+#pragma once
+// The application object and the platform's start-up steps. The program
+// defines one static CWinApp-derived object; the platform's entry point calls
+// its InitInstance once the toolkit is up.
+
+#include "platform/afx/Wnd.h"
+
+class CWinThread : public CCmdTarget {
+public:
+    CWnd* m_pMainWnd = nullptr;
+
+    virtual BOOL InitInstance();
+    // Runs the thread's message loop; used only when InitInstance returns TRUE.
+    virtual int Run();
+    virtual int ExitInstance();
+};
+
+inline constexpr DWORD AFX_RESTART_MANAGER_SUPPORT_RESTART = 0x01;
+
+class CWinApp : public CWinThread {
+public:
+    // Without a name the application is named after its executable: the
+    // original file name its version record gives, less its extension.
+    explicit CWinApp(LPCWSTR lpszAppName = nullptr);
+    ~CWinApp() override;
+
+    LPCWSTR m_pszAppName = nullptr;
+    LPCWSTR m_pszRegistryKey = nullptr;
+    DWORD m_dwRestartManagerSupportFlags = 0;
+
+    BOOL InitInstance() override;
+
+    // Records the key that profile settings would be kept under. The program
+    // keeps no settings, so nothing is ever read or written under it.
+    void SetRegistryKey(LPCWSTR lpszRegistryKey);
+
+    HICON LoadIcon(UINT nIDResource) const;
+
+    afx_msg void OnHelp();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    friend void AfxSetAppName(CWinApp*);
+    CString m_appName;
+    CString m_registryKey;
+};
+
+CWinApp* AfxGetApp();
+// Names an application constructed without a name; called by the platform at start.
+void AfxSetAppName(CWinApp* app);
+CWnd* AfxGetMainWnd();
+// The name every message box carries as its title.
+CString AfxGetAppName();
+
+// The toolkit creates its controls and containers itself; these calls do
+// nothing on this platform and are kept so start-up reads in its order.
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
+void AfxEnableControlContainer();
+
+// Shell integration of dialogs; no dialog of this platform needs any.
+class CShellManager {};

@@ -1,0 +1,176 @@
+#include "platform/afx/File.h"
+
+#include "platform/afx/AfxRes.h"
+#include "platform/afx/MessageBox.h"
+#include "platform/afx/Resources.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int CException::ReportError(UINT nType) const
+{
+    CString message;
+    GetErrorMessage(message);
+    return AfxMessageBox(message, nType);
+}
+
+CFileException::CFileException(int cause, LONG lOsError, LPCWSTR lpszFileName)
+    : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszFileName)
+{
+}
+
+UINT CFileException::MessageIdForCause(int cause)
+{
+    static constexpr UINT ids[] = {
+        AFX_IDP_FILE_NONE,          AFX_IDP_FILE_GENERIC,     AFX_IDP_FILE_NOT_FOUND, AFX_IDP_FILE_BAD_PATH,
+        AFX_IDP_FILE_TOO_MANY_OPEN, AFX_IDP_FILE_ACCESS_DENIED, AFX_IDP_FILE_INVALID_FILE,
+        AFX_IDP_FILE_REMOVE_CURRENT, AFX_IDP_FILE_DIR_FULL,   AFX_IDP_FILE_BAD_SEEK,  AFX_IDP_FILE_HARD_IO,
+        AFX_IDP_FILE_SHARING,       AFX_IDP_FILE_LOCKING,     AFX_IDP_FILE_DISKFULL,  AFX_IDP_FILE_EOF,
+    };
+    return cause >= 0 && cause < static_cast<int>(std::size(ids)) ? ids[cause] : AFX_IDP_FILE_GENERIC;
+}
+
+BOOL CFileException::GetErrorMessage(CString& message) const
+{
+    const WCHAR* pattern = AfxFindResourceString(MessageIdForCause(m_cause));
+    if (!pattern)
+        pattern = AfxFindResourceString(AFX_IDP_FILE_GENERIC);
+    message.Empty();
+    // %1 stands for the file's path.
+    for (const WCHAR* p = pattern ? pattern : u""; *p; ++p) {
+        if (p[0] == u'%' && p[1] == u'1') {
+            message += m_strFileName;
+            ++p;
+        } else {
+            message += *p;
+        }
+    }
+    return TRUE;
+}
+
+int CFileException::OsErrorToException(int osError)
+{
+    switch (osError) {
+    case 0: return none;
+    case ENOENT: return fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL: return badPath;
+    case EMFILE:
+    case ENFILE: return tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return accessDenied;
+    case EBUSY:
+    case ETXTBSY: return sharingViolation;
+    case EIO:
+    case ENXIO:
+    case ENODEV: return hardIO;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return diskFull;
+    default: return genericException;
+    }
+}
+
+CFile::CFile(LPCWSTR lpszFileName, UINT nOpenFlags)
+{
+    CFileException error;
+    if (!Open(lpszFileName, nOpenFlags, &error))
+        throw error;
+}
+
+CFile::~CFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+BOOL CFile::Open(LPCWSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
+{
+    m_strFileName = lpszFileName;
+    int flags = O_CLOEXEC;
+    switch (nOpenFlags & 0x3) {
+    case modeWrite: flags |= O_WRONLY; break;
+    case modeReadWrite: flags |= O_RDWR; break;
+    default: flags |= O_RDONLY; break;
+    }
+    if (nOpenFlags & modeCreate)
+        flags |= O_CREAT | ((nOpenFlags & modeNoTruncate) ? 0 : O_TRUNC);
+
+    int osError = 0;
+    m_fd = ::open(m_strFileName.ToUtf8().c_str(), flags, 0666);
+    if (m_fd < 0) {
+        osError = errno;
+    } else {
+        // A folder is not a file: Windows refuses to open one as a file with
+        // "access denied", and so does this platform.
+        struct stat info {};
+        if (::fstat(m_fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+            ::close(m_fd);
+            m_fd = -1;
+            osError = EISDIR;
+        }
+    }
+    if (m_fd >= 0)
+        return TRUE;
+    if (pError) {
+        pError->m_cause = CFileException::OsErrorToException(osError);
+        pError->m_lOsError = osError;
+        pError->m_strFileName = m_strFileName;
+    }
+    return FALSE;
+}
+
+UINT CFile::Read(void* lpBuf, UINT nCount)
+{
+    for (;;) {
+        const ssize_t got = ::read(m_fd, lpBuf, nCount);
+        if (got >= 0)
+            return static_cast<UINT>(got);
+        if (errno != EINTR)
+            ThrowOsError(errno);
+    }
+}
+
+void CFile::Write(const void* lpBuf, UINT nCount)
+{
+    const char* data = static_cast<const char*>(lpBuf);
+    while (nCount > 0) {
+        const ssize_t written = ::write(m_fd, data, nCount);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowOsError(errno);
+        }
+        data += written;
+        nCount -= static_cast<UINT>(written);
+    }
+}
+
+ULONGLONG CFile::GetLength() const
+{
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0)
+        ThrowOsError(errno);
+    return static_cast<ULONGLONG>(info.st_size);
+}
+
+void CFile::Close()
+{
+    if (m_fd < 0)
+        return;
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+        ThrowOsError(errno);
+}
+
+void CFile::ThrowOsError(int osError) const
+{
+    throw CFileException(CFileException::OsErrorToException(osError), osError, m_strFileName);
+}

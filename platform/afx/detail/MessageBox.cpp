@@ -1,0 +1,36 @@
+#include "platform/afx/MessageBox.h"
+
+#include "platform/afx/Resources.h"
+#include "platform/afx/WinApp.h"
+#include "platform/afx/detail/UiThread.h"
+#include "platform/afx/detail/Window.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+using namespace afx::detail;
+
+int AfxMessageBox(LPCWSTR lpszText, UINT nType, UINT)
+{
+    return OnUiThread([&] {
+        QMessageBox::Icon icon = QMessageBox::Warning;  // an OK box without its own icon
+        switch (nType & MB_ICONMASK) {
+        case MB_ICONSTOP: icon = QMessageBox::Critical; break;
+        case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+        case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+        default: break;
+        }
+        QMessageBox box(icon, ToQString(AfxGetAppName()), ToQString(CString(lpszText)), QMessageBox::Ok, ModalOwner());
+        // A box over a busy window still shows the ordinary pointer.
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        box.exec();
+        QApplication::restoreOverrideCursor();
+        return IDOK;
+    });
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
+{
+    const WCHAR* text = AfxFindResourceString(nIDPrompt);
+    return AfxMessageBox(text ? text : u"", nType, nIDHelp == UINT(-1) ? nIDPrompt : nIDHelp);
+}

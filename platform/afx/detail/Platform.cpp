@@ -1,0 +1,55 @@
+#include "platform/afx/Platform.h"
+
+#include "platform/afx/WinApp.h"
+#include "platform/afx/detail/Window.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTranslator>
+
+namespace afx {
+
+struct Platform::State {
+    State(int& argc, char** argv) : app(argc, argv) {}
+    QApplication app;
+    QTranslator qtTranslations;
+};
+
+Platform::Platform(int& argc, char** argv)
+{
+    // The interface is Chinese whatever the system's language, so the toolkit's
+    // own texts (standard buttons, file dialogs) are too.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    m_state = std::make_unique<State>(argc, argv);
+    if (m_state->qtTranslations.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&m_state->qtTranslations);
+
+    // One style everywhere, so that controls fit the sizes the templates give them.
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK"),
+                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("sans-serif")});
+    QApplication::setFont(font);
+
+    AfxSetAppName(AfxGetApp());
+    QApplication::setApplicationName(afx::detail::ToQString(AfxGetAppName()));
+}
+
+Platform::~Platform() = default;
+
+}  // namespace afx
+
+int AfxWinMain(int argc, char** argv)
+{
+    afx::Platform platform(argc, argv);
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return 1;
+    if (!app->InitInstance())
+        return app->ExitInstance();
+    return app->Run();
+}

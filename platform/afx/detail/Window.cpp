@@ -1,0 +1,392 @@
+// Windows: message routing through the message maps, the platform's default
+// handling of messages, and the window operations of CWnd.
+
+#include "platform/afx/detail/Window.h"
+
+#include "platform/afx/File.h"
+#include "platform/afx/WinApp.h"
+#include "platform/afx/detail/UiThread.h"
+
+#include <QApplication>
+#include <QPainter>
+
+using namespace afx::detail;
+
+struct HDC__ {
+    explicit HDC__(QWidget* widget) : painter(widget) {}
+    QPainter painter;
+};
+
+// ---- Command targets -------------------------------------------------------
+
+const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
+{
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr}};
+    static const AFX_MSGMAP messageMap = {nullptr, entries};
+    return &messageMap;
+}
+
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
+
+const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT code, UINT id) const
+{
+    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->pfn; ++entry) {
+            if (entry->nMessage != message)
+                continue;
+            if (message != WM_COMMAND || (entry->nCode == code && id >= entry->nID && id <= entry->nLastID))
+                return entry;
+        }
+    }
+    return nullptr;
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode)
+{
+    const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(WM_COMMAND, static_cast<UINT>(nCode), nID);
+    if (!entry)
+        return FALSE;
+    entry->pfn(this, 0, 0);
+    return TRUE;
+}
+
+void CCmdTarget::BeginWaitCursor()
+{
+    OnUiThread([] { QApplication::setOverrideCursor(Qt::WaitCursor); });
+}
+
+void CCmdTarget::EndWaitCursor()
+{
+    OnUiThread([] { QApplication::restoreOverrideCursor(); });
+}
+
+// ---- Dispatch --------------------------------------------------------------
+
+namespace afx::detail {
+
+LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!hWnd)
+        return 0;
+    try {
+        if (hWnd->kind == WindowKind::Dialog)
+            return hWnd->wnd ? hWnd->wnd->WindowProc(message, wParam, lParam) : 0;
+        return hWnd->wnd ? hWnd->wnd->WindowProc(message, wParam, lParam) : hWnd->ControlProc(message, wParam, lParam);
+    } catch (const CException& e) {
+        // A platform exception that leaves a handler is reported, and the
+        // program goes on with its next message.
+        e.ReportError();
+        return 0;
+    }
+}
+
+QWidget* ModalOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
+        return main->m_hWnd->widget;
+    return nullptr;
+}
+
+}  // namespace afx::detail
+
+CScrollBar* AfxScrollBarFromParam(LPARAM lParam)
+{
+    return dynamic_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)));
+}
+
+LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!hWnd)
+        return 0;
+    return OnUiThread([=] { return Dispatch(hWnd, message, wParam, lParam); });
+}
+
+int GetDlgCtrlID(HWND hWnd)
+{
+    return hWnd ? hWnd->id : 0;
+}
+
+HWND GetDlgItem(HWND hDlg, int nID)
+{
+    if (!hDlg)
+        return nullptr;
+    for (const auto& control : hDlg->controls)
+        if (control->id == nID)
+            return control.get();
+    return nullptr;
+}
+
+int GetSystemMetrics(int nIndex)
+{
+    switch (nIndex) {
+    case SM_CXICON:
+    case SM_CYICON: return 32;
+    default: return 0;
+    }
+}
+
+// ---- Windows ---------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+CWnd::~CWnd() = default;
+
+CWnd* CWnd::FromHandle(HWND hWnd)
+{
+    return hWnd ? hWnd->wnd : nullptr;
+}
+
+CWnd* CWnd::GetDlgItem(int nID) const
+{
+    return FromHandle(::GetDlgItem(m_hWnd, nID));
+}
+
+int CWnd::GetDlgCtrlID() const
+{
+    return ::GetDlgCtrlID(m_hWnd);
+}
+
+CWnd* CWnd::GetParent() const
+{
+    return m_hWnd && m_hWnd->dialog ? FromHandle(m_hWnd->dialog) : nullptr;
+}
+
+void CWnd::SetWindowText(LPCWSTR text)
+{
+    if (m_hWnd)
+        OnUiThread([&] { SetText(m_hWnd, CString(text)); });
+}
+
+void CWnd::GetWindowText(CString& text) const
+{
+    text = m_hWnd ? OnUiThread([&] { return GetText(m_hWnd); }) : CString();
+}
+
+int CWnd::GetWindowTextLength() const
+{
+    CString text;
+    GetWindowText(text);
+    return text.GetLength();
+}
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    if (!m_hWnd)
+        return FALSE;
+    return OnUiThread([&]() -> BOOL {
+        QWidget* w = m_hWnd->widget;
+        if (!w)
+            return FALSE;
+        const BOOL wasDisabled = !w->isEnabled();
+        w->setEnabled(enable);
+        return wasDisabled;
+    });
+}
+
+BOOL CWnd::IsWindowEnabled() const
+{
+    return m_hWnd && OnUiThread([&] { return m_hWnd->widget && m_hWnd->widget->isEnabled(); });
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    return m_hWnd && OnUiThread([&] { return m_hWnd->widget && m_hWnd->widget->isVisible(); });
+}
+
+BOOL CWnd::ShowWindow(int nCmdShow)
+{
+    if (!m_hWnd)
+        return FALSE;
+    return OnUiThread([&]() -> BOOL {
+        QWidget* w = m_hWnd->widget;
+        if (!w)
+            return FALSE;
+        const BOOL wasVisible = w->isVisible();
+        switch (nCmdShow) {
+        case SW_HIDE: w->hide(); break;
+        case SW_MINIMIZE: w->showMinimized(); break;
+        case SW_RESTORE: w->showNormal(); break;
+        default: w->show(); break;
+        }
+        return wasVisible;
+    });
+}
+
+BOOL CWnd::IsIconic() const
+{
+    return m_hWnd && OnUiThread([&] { return m_hWnd->widget && m_hWnd->widget->isMinimized(); });
+}
+
+CWnd* CWnd::SetFocus()
+{
+    if (m_hWnd)
+        OnUiThread([&] {
+            if (m_hWnd->widget)
+                m_hWnd->widget->setFocus(Qt::OtherFocusReason);
+        });
+    return nullptr;
+}
+
+void CWnd::GetClientRect(RECT* rect) const
+{
+    *rect = {};
+    if (m_hWnd)
+        OnUiThread([&] {
+            if (m_hWnd->widget)
+                *rect = RECT{0, 0, m_hWnd->widget->width(), m_hWnd->widget->height()};
+        });
+}
+
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
+{
+    return reinterpret_cast<HICON>(SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
+}
+
+HICON CWnd::GetIcon(BOOL bBigIcon) const
+{
+    if (!m_hWnd)
+        return nullptr;
+    return bBigIcon ? m_hWnd->bigIcon : m_hWnd->smallIcon;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return SendMessageW(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return SendMessageW(::GetDlgItem(m_hWnd, nID), message, wParam, lParam);
+}
+
+CMenu* CWnd::GetSystemMenu(BOOL bRevert)
+{
+    if (!m_hWnd || !m_hWnd->systemMenu)
+        return nullptr;
+    if (bRevert)
+        return nullptr;
+    return m_hWnd->systemMenu.get();
+}
+
+void CWnd::DoDataExchange(CDataExchange*) {}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const CurrentMessage outer = m_currentMessage;
+    m_currentMessage = {message, wParam, lParam};
+    LRESULT result = 0;
+    bool handled = false;
+    if (message == WM_COMMAND) {
+        handled = OnCommand(wParam, lParam);
+    } else if (const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(message, 0, 0)) {
+        result = entry->pfn(this, wParam, lParam);
+        handled = true;
+    }
+    if (!handled)
+        result = DefWindowProc(message, wParam, lParam);
+    m_currentMessage = outer;
+    return result;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM)
+{
+    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
+}
+
+LRESULT CWnd::Default()
+{
+    return DefWindowProc(m_currentMessage.message, m_currentMessage.wParam, m_currentMessage.lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_hWnd)
+        return 0;
+    if (m_hWnd->kind != WindowKind::Dialog)
+        return m_hWnd->ControlProc(message, wParam, lParam);
+
+    switch (message) {
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessage(WM_CLOSE); break;
+        case SC_MINIMIZE: ShowWindow(SW_MINIMIZE); break;
+        default: break;
+        }
+        return 0;
+    case WM_CLOSE: {
+        // A dialog closes as if its cancel button had been pressed, unless that
+        // button is there and disabled.
+        HWND cancel = ::GetDlgItem(m_hWnd, IDCANCEL);
+        if (!cancel || (cancel->widget && cancel->widget->isEnabled()))
+            SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+        return 0;
+    }
+    case WM_SETICON: {
+        HICON& slot = wParam == ICON_BIG ? m_hWnd->bigIcon : m_hWnd->smallIcon;
+        HICON previous = slot;
+        slot = reinterpret_cast<HICON>(lParam);
+        if (m_hWnd->widget && slot)
+            m_hWnd->widget->setWindowIcon(slot->icon);
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_SETTEXT:
+        SetText(m_hWnd, CString(reinterpret_cast<const WCHAR*>(lParam)));
+        return TRUE;
+    default:
+        return 0;
+    }
+}
+
+void CWnd::OnSysCommand(UINT, LPARAM)
+{
+    Default();
+}
+
+void CWnd::OnPaint()
+{
+    Default();
+}
+
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*)
+{
+    Default();
+}
+
+HCURSOR CWnd::OnQueryDragIcon()
+{
+    return reinterpret_cast<HCURSOR>(Default());
+}
+
+// ---- Menus and drawing ------------------------------------------------------
+
+BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCWSTR lpszNewItem)
+{
+    m_items.push_back({nFlags, nIDNewItem, CString(lpszNewItem)});
+    return TRUE;
+}
+
+BOOL CDC::DrawIcon(int x, int y, HICON hIcon)
+{
+    if (!m_hDC || !hIcon)
+        return FALSE;
+    const int size = GetSystemMetrics(SM_CXICON);
+    m_hDC->painter.drawPixmap(x, y, hIcon->icon.pixmap(size, size));
+    return TRUE;
+}
+
+CPaintDC::CPaintDC(CWnd* pWnd) : m_pWnd(pWnd)
+{
+    if (pWnd && pWnd->m_hWnd && pWnd->m_hWnd->widget)
+        m_hDC = new HDC__(pWnd->m_hWnd->widget);
+}
+
+CPaintDC::~CPaintDC()
+{
+    delete m_hDC;
+}

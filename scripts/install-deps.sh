@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Tembrix needs to build, run and test.
+# Safe to run again: packages already present are left alone, and the
+# package lists are refreshed only when something is missing.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake pkg-config
+  # user interface: Qt 6 Widgets, its Chinese texts, Chinese glyphs
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-noto-cjk
+  # speech synthesis
+  libespeak-ng-dev espeak-ng-data espeak-ng
+  # sound output, and a sound server for the tests
+  libpulse-dev pulseaudio pulseaudio-utils
+  # WAV files and sample-rate conversion
+  libsndfile1-dev libsoxr-dev sndfile-programs sox
+  # tests
+  libgtest-dev googletest
+  # character sets (iconv comes with the C library)
+  libc-bin
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+  else
+    echo "Tembrix: these packages are missing and installing them needs root: ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+echo "Tembrix: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

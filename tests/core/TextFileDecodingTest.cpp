@@ -1,0 +1,78 @@
+#include "app/TextFileDecoding.h"
+#include "support/Corpus.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+TEST(TextFileDecodingTest, CorpusNovelsDecodeExactlyAsIconvDoes)
+{
+    const struct {
+        const char* file;
+        const char* encoding;
+    } novels[] = {{"sanguo-gbk.txt", "GB18030"}, {"xiyouji-gb18030.txt", "GB18030"}};
+    for (const auto& novel : novels) {
+        const auto path = CorpusDir() / novel.file;
+        if (!std::filesystem::exists(path))
+            GTEST_SKIP() << "corpus not found at " << CorpusDir();
+        const std::string bytes = ReadBytes(path);
+        EXPECT_EQ(DetectTextEncoding(bytes).encoding, TextEncoding::Gb18030) << novel.file;
+        const std::u16string text = DecodeTextFile(bytes);
+        const std::u16string expected = IconvToUtf16(path, novel.encoding);
+        ASSERT_EQ(text.size(), expected.size()) << novel.file;
+        EXPECT_TRUE(text == expected) << novel.file;
+    }
+}
+
+TEST(TextFileDecodingTest, ByteOrderMarksAndUtf8AreRecognised)
+{
+    const struct Row {
+        const char* what;
+        std::string bytes;
+        std::u16string text;
+    } rows[] = {
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" "你好，世界", u"你好，世界"},
+        {"UTF-8 without BOM", "你好，世界\r\n第二行", u"你好，世界\r\n第二行"},
+        {"UTF-16 LE with BOM", std::string("\xFF\xFE\x60\x4F\x7D\x59\x41\x00", 8), u"你好A"},
+        {"UTF-16 BE with BOM", std::string("\xFE\xFF\x4F\x60\x59\x7D\x00\x41", 8), u"你好A"},
+        {"UTF-16 LE surrogate pair", std::string("\xFF\xFE\x40\xD8\x00\xDC", 6), u"\U00020000"},
+        {"GBK", "\xC4\xE3\xBA\xC3", u"你好"},
+        {"GB18030 four-byte", "\x95\x32\x82\x36", u"\U00020000"},
+        {"ASCII", "plain text", u"plain text"},
+        {"empty", "", u""},
+        {"BOM only", "\xEF\xBB\xBF", u""},
+    };
+    for (const Row& row : rows)
+        EXPECT_TRUE(DecodeTextFile(row.bytes) == row.text) << row.what;
+}
+
+TEST(TextFileDecodingTest, BadBytesAndZeroBytesNeverFailTheText)
+{
+    const struct Row {
+        const char* what;
+        std::string bytes;
+        std::u16string text;
+    } rows[] = {
+        // NUL characters are dropped; the text after them is kept.
+        {"zero bytes in GBK", std::string("\xC4\xE3\0\0\xBA\xC3", 6), u"你好"},
+        {"zero byte in UTF-8", std::string("ab\0cd", 5), u"abcd"},
+        {"UTF-16 NUL unit", std::string("\xFF\xFE\x41\x00\x00\x00\x42\x00", 8), u"AB"},
+        // An invalid byte becomes U+FFFD and decoding goes on.
+        {"invalid GB18030 byte", "\xC4\xE3\xFF\xBA\xC3", u"你\uFFFD好"},
+        {"truncated at the end", "\xC4\xE3\xBA", u"你\uFFFD"},
+        {"odd UTF-16 byte at the end", std::string("\xFF\xFE\x41\x00\x42", 5), u"A\uFFFD"},
+    };
+    for (const Row& row : rows)
+        EXPECT_TRUE(DecodeTextFile(row.bytes) == row.text) << row.what;
+}
+
+TEST(TextFileDecodingTest, Utf8ValidityIsStrict)
+{
+    EXPECT_TRUE(IsValidUtf8("ascii only, long enough to use the fast path"));
+    EXPECT_TRUE(IsValidUtf8("中文 \xF0\x9F\x98\x80"));
+    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));          // overlong
+    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // a surrogate
+    EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
+    EXPECT_FALSE(IsValidUtf8("\xE4\xBD"));          // cut short
+    EXPECT_FALSE(IsValidUtf8("\xC4\xE3\xBA\xC3"));  // GBK
+}

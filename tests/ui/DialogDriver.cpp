@@ -1,0 +1,115 @@
+#include "ui/DialogDriver.h"
+
+#include "platform/afx/detail/Window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QTimer>
+
+namespace testsupport {
+
+QWidget* DialogWidget(const CWnd& dialog)
+{
+    return dialog.m_hWnd ? dialog.m_hWnd->widget.data() : nullptr;
+}
+
+QWidget* ControlWidget(const CWnd& dialog, int id)
+{
+    HWND control = GetDlgItem(dialog.m_hWnd, id);
+    return control ? control->widget.data() : nullptr;
+}
+
+INT_PTR RunModal(CDialog& dialog, const std::function<void()>& script)
+{
+    QTimer::singleShot(0, [&] {
+        script();
+        if (QWidget* window = DialogWidget(dialog); window && window->isVisible())
+            dialog.EndDialog(IDCANCEL);
+    });
+    return dialog.DoModal();
+}
+
+namespace {
+
+// Polls the event loop for a modal window while `trigger` runs (it blocks in
+// that window's own loop), and hands each new one to `onModal`.
+void WatchModals(const std::function<bool(QWidget*)>& onModal, const std::function<void()>& trigger)
+{
+    QTimer poll;
+    poll.setInterval(5);
+    QWidget* baseline = QApplication::activeModalWidget();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != baseline && modal->isVisible())
+            onModal(modal);
+    });
+    poll.start();
+    trigger();
+    poll.stop();
+}
+
+}  // namespace
+
+std::vector<MessageBoxSeen> CollectMessageBoxes(const std::function<void()>& trigger)
+{
+    std::vector<MessageBoxSeen> seen;
+    WatchModals(
+        [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return false;
+            MessageBoxSeen record{box->windowTitle(), box->text(), box->icon(), {}};
+            for (QAbstractButton* button : box->buttons())
+                record.buttons << button->text();
+            seen.push_back(record);
+            box->buttons().constFirst()->click();
+            return true;
+        },
+        trigger);
+    return seen;
+}
+
+bool AnswerFileDialog(const std::function<void(QFileDialog*)>& answer, const std::function<void()>& trigger)
+{
+    bool answered = false;
+    WatchModals(
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog || answered)
+                return false;
+            answered = true;
+            answer(dialog);
+            return true;
+        },
+        trigger);
+    return answered;
+}
+
+std::function<void(QFileDialog*)> ChooseFile(const QString& path)
+{
+    return [path](QFileDialog* dialog) {
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    };
+}
+
+bool WithNextDialog(const std::function<void(QWidget*)>& inside, const std::function<void()>& trigger)
+{
+    bool seen = false;
+    WatchModals(
+        [&](QWidget* modal) {
+            if (seen || qobject_cast<QMessageBox*>(modal) || qobject_cast<QFileDialog*>(modal))
+                return false;
+            seen = true;
+            inside(modal);
+            if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
+                dialog->reject();
+            return true;
+        },
+        trigger);
+    return seen;
+}
+
+}  // namespace testsupport

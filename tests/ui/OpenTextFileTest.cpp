@@ -1,0 +1,166 @@
+#include "app/VelmoraDlg.h"
+#include "support/Corpus.h"
+#include "ui/DialogDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+QString Q(const std::filesystem::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+// Clicks "打开txt文件", answers the file dialog with `answer`, and returns the
+// message boxes shown.
+std::vector<MessageBoxSeen> OpenWith(CVelmoraDlg& dlg, const std::function<void(QFileDialog*)>& answer)
+{
+    std::vector<MessageBoxSeen> boxes;
+    const bool asked = AnswerFileDialog(answer, [&] {
+        boxes = CollectMessageBoxes([&] { Control<QPushButton>(dlg, IDC_OPEN_TXT)->click(); });
+    });
+    EXPECT_TRUE(asked);
+    return boxes;
+}
+
+std::vector<MessageBoxSeen> Open(CVelmoraDlg& dlg, const std::filesystem::path& path)
+{
+    return OpenWith(dlg, ChooseFile(Q(path)));
+}
+
+}  // namespace
+
+TEST(OpenTextFileTest, CorpusNovelsLoadWithEveryCharacterIntact)
+{
+    for (const char* name : {"sanguo-gbk.txt", "xiyouji-gb18030.txt"}) {
+        const auto path = CorpusDir() / name;
+        if (!std::filesystem::exists(path))
+            GTEST_SKIP() << "corpus not found at " << CorpusDir();
+        const std::u16string expected = IconvToUtf16(path, "GB18030");
+        CVelmoraDlg dlg;
+        RunModal(dlg, [&] {
+            EXPECT_TRUE(Open(dlg, path).empty());
+            EXPECT_TRUE(dlg.m_strText.Str() == expected) << name;
+            // The editor shows the same text, its lines ending in CR LF.
+            QString shown = Control<QPlainTextEdit>(dlg, IDC_TEXT)->toPlainText();
+            EXPECT_EQ(shown.size(), static_cast<qsizetype>(expected.size())) << name;
+            EXPECT_TRUE(shown == QString::fromUtf16(expected.data(), static_cast<qsizetype>(expected.size()))) << name;
+            EXPECT_EQ(dlg.m_strFileTitle.ToUtf8(), std::filesystem::path(name).stem().string());
+        });
+    }
+}
+
+TEST(OpenTextFileTest, FilesLoadWhateverTheirEncodingAndContent)
+{
+    TempDir dir;
+    // GBK text whose 4096th byte is the first byte of a two-byte character.
+    std::string straddling(4095, 'a');
+    straddling += "\xC4\xE3\xBA\xC3";
+    const struct Row {
+        const char* file;
+        std::string bytes;
+        std::u16string text;
+        const char16_t* title;
+    } rows[] = {
+        {"utf8.txt", "你好，世界", u"你好，世界", u"utf8"},
+        {"utf8bom.txt", "\xEF\xBB\xBF你好", u"你好", u"utf8bom"},
+        {"le.txt", std::string("\xFF\xFE\x60\x4F\x7D\x59", 6), u"你好", u"le"},
+        {"be.txt", std::string("\xFE\xFF\x4F\x60\x59\x7D", 6), u"你好", u"be"},
+        {"straddle.txt", straddling, std::u16string(4095, u'a') + u"你好", u"straddle"},
+        {"exact4096.txt", std::string(4096, 'b'), std::u16string(4096, u'b'), u"exact4096"},
+        {"zeros.txt", std::string("\xC4\xE3\0\0\xBA\xC3", 6), u"你好", u"zeros"},
+        {"notes.2024.txt", "x", u"x", u"notes.2024"},
+    };
+    for (const Row& row : rows) {
+        WriteBytes(dir / row.file, row.bytes);
+        CVelmoraDlg dlg;
+        RunModal(dlg, [&] {
+            Control<QLineEdit>(dlg, IDC_PREVIEW_COUNT)->setText("35");  // typed, not taken over
+            EXPECT_TRUE(Open(dlg, dir / row.file).empty()) << row.file;
+            EXPECT_TRUE(dlg.m_strText.Str() == row.text) << row.file;
+            EXPECT_EQ(dlg.m_strFileTitle.Str(), std::u16string(row.title));
+            EXPECT_EQ(Control<QLineEdit>(dlg, IDC_PREVIEW_COUNT)->text(), "20") << row.file;
+        });
+    }
+}
+
+TEST(OpenTextFileTest, EmptyFileEmptiesTheEditorAndCancelChangesNothing)
+{
+    TempDir dir;
+    WriteBytes(dir / "empty.txt", "");
+    CVelmoraDlg dlg;
+    RunModal(dlg, [&] {
+        auto* editor = Control<QPlainTextEdit>(dlg, IDC_TEXT);
+        editor->setPlainText("旧文字");
+        ASSERT_TRUE(dlg.UpdateData(TRUE));
+        dlg.m_strFileTitle = u"old";
+
+        EXPECT_TRUE(OpenWith(dlg, [](QFileDialog* d) { d->reject(); }).empty());
+        EXPECT_EQ(dlg.m_strText.Str(), u"旧文字");
+        EXPECT_EQ(dlg.m_strFileTitle.Str(), u"old");
+        EXPECT_EQ(editor->toPlainText(), "旧文字");
+
+        EXPECT_TRUE(Open(dlg, dir / "empty.txt").empty());
+        EXPECT_TRUE(dlg.m_strText.IsEmpty());
+        EXPECT_TRUE(editor->toPlainText().isEmpty());
+        EXPECT_EQ(dlg.m_strFileTitle.Str(), u"empty");
+    });
+}
+
+TEST(OpenTextFileTest, FilesThatCannotBeOpenedAreReportedAndTheTextStays)
+{
+    TempDir dir;
+    const auto missing = dir / "removed.txt";
+    const auto locked = dir / "locked.txt";
+    WriteBytes(missing, "soon gone");
+    WriteBytes(locked, "secret");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_write);
+
+    const struct Row {
+        std::filesystem::path path;
+        QString message;
+        bool removeAfterChoosing;
+    } rows[] = {
+        {missing, "没有找到 " + Q(missing) + "。", true},
+        {locked, "拒绝访问 " + Q(locked) + "。", false},
+    };
+    for (const Row& row : rows) {
+        CVelmoraDlg dlg;
+        RunModal(dlg, [&] {
+            auto* editor = Control<QPlainTextEdit>(dlg, IDC_TEXT);
+            editor->setPlainText("旧文字");
+            ASSERT_TRUE(dlg.UpdateData(TRUE));
+
+            // Root reads any file; as another file-system user it cannot.
+            const bool dropRights = geteuid() == 0 && !row.removeAfterChoosing;
+            if (dropRights)
+                setfsuid(65534);
+            const auto boxes = OpenWith(dlg, [&](QFileDialog* d) {
+                d->selectFile(Q(row.path));
+                if (row.removeAfterChoosing)
+                    QObject::connect(d, &QDialog::accepted, [&] { std::filesystem::remove(row.path); });
+                static_cast<QDialog*>(d)->accept();
+            });
+            if (dropRights)
+                setfsuid(0);
+
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, row.message);
+            EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+            EXPECT_EQ(boxes[0].title, "Tembrix");
+            EXPECT_EQ(dlg.m_strFileTitle.ToUtf8(), row.path.stem().string());
+            EXPECT_EQ(dlg.m_strText.Str(), u"旧文字");
+            EXPECT_EQ(editor->toPlainText(), "旧文字");
+        });
+    }
+}
