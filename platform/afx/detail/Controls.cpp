@@ -70,6 +70,11 @@ QWidget* MakeWidget(const DialogControlTemplate& control, WindowKind& kind, QWid
         case BS_GROUPBOX: {
             kind = WindowKind::GroupBox;
             auto* box = new QGroupBox(text, parent);
+            // As on Windows, the frame's top line runs through the middle of its title.
+            box->setStyleSheet(QStringLiteral(
+                "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.6em; }"
+                "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px;"
+                " padding: 0 2px; }"));
             // A group box is a frame drawn behind its neighbours, not a container:
             // it must not take the clicks meant for the controls it frames.
             box->setAttribute(Qt::WA_TransparentForMouseEvents);
