@@ -9,6 +9,7 @@ BEGIN_MESSAGE_MAP(CVelmoraDlg, CDialogEx)
     ON_WM_PAINT()
     ON_WM_QUERYDRAGICON()
     ON_BN_CLICKED(IDC_OPEN_TXT, &CVelmoraDlg::OnBnClickedOpenTxt)
+    ON_BN_CLICKED(IDC_PREVIEW, &CVelmoraDlg::OnBnClickedPreview)
     ON_BN_CLICKED(IDC_CLEAR, &CVelmoraDlg::OnBnClickedClear)
     ON_BN_CLICKED(IDC_MORE, &CVelmoraDlg::OnBnClickedMore)
 END_MESSAGE_MAP()
@@ -43,6 +44,14 @@ BOOL CVelmoraDlg::OnInitDialog()
     SetIcon(m_hIcon, FALSE);
 
     g_pMainDlg = this;
+
+    const HRESULT hr = CoCreateInstance(CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice,
+                                        reinterpret_cast<void**>(&m_cpVoice));
+    if (FAILED(hr)) {
+        AfxMessageBox(u"Error initializing speech objects. Shutting down.", MB_OK);
+        SendMessage(WM_CLOSE);
+        return FALSE;
+    }
 
     UpdateData(FALSE);
     return TRUE;  // the first control with a tab stop, "试听", gets the focus

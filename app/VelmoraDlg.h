@@ -3,6 +3,7 @@
 // the volume and rate sliders, and the buttons that open, save and clear text.
 
 #include "platform/afx/Afx.h"
+#include "platform/sapi/Sapi.h"
 #include "res/resource.h"
 
 class CVelmoraDlg : public CDialogEx {
@@ -12,10 +13,14 @@ public:
     enum { IDD = IDD_MAIN_DIALOG };
 
     HICON m_hIcon;
-    CString m_strText;        // the editor's text
-    CString m_strPreview;     // the text the last preview handed to the voice
-    CString m_strFileTitle;   // title of the last loaded text file: the proposed output name
-    int m_nPreviewCount = 20; // characters the preview speaks
+    CString m_strText;              // the editor's text
+    CComPtr<ISpVoice> m_cpVoice;    // the one voice of the run; never null once the dialog is up
+    CComPtr<ISpAudio> m_cpOutAudio; // the default audio output device
+    LONG m_lRate = 0;               // the voice's rate as read at start
+    USHORT m_usVolume = 100;        // the voice's volume as read at start
+    CString m_strPreview;           // the text the last preview handed to the voice
+    CString m_strFileTitle;         // title of the last loaded text file: the proposed output name
+    int m_nPreviewCount = 20;       // characters the preview speaks
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -25,6 +30,7 @@ protected:
     afx_msg void OnPaint();
     afx_msg HCURSOR OnQueryDragIcon();
     afx_msg void OnBnClickedOpenTxt();
+    afx_msg void OnBnClickedPreview();
     afx_msg void OnBnClickedClear();
     afx_msg void OnBnClickedMore();
 

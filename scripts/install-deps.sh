@@ -15,6 +15,8 @@ packages=(
   libpulse-dev pulseaudio pulseaudio-utils
   # WAV files and sample-rate conversion
   libsndfile1-dev libsoxr-dev sndfile-programs sox
+  # language names for the voice list
+  libicu-dev
   # tests
   libgtest-dev googletest
   # character sets (iconv comes with the C library)

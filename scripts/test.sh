@@ -9,5 +9,11 @@ bash scripts/build.sh
 # The dialogs are tested on Qt's offscreen platform: no display is needed.
 export QT_QPA_PLATFORM=offscreen
 
+# Sound goes to a private PulseAudio server with a null sink.
+pid_file=$(mktemp)
+PULSE_SERVER=$(bash scripts/sound-server.sh "$pid_file")
+export PULSE_SERVER
+trap 'kill "$(cat "$pid_file")" 2>/dev/null || true; rm -f "$pid_file"' EXIT
+
 cd "${TEMBRIX_BUILD_DIR:-build}"
 ctest --output-on-failure --timeout 300 -j "$(nproc)"

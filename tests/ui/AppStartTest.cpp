@@ -14,11 +14,15 @@ using namespace testsupport;
 
 namespace {
 
+// What the program keeps in a home folder. The sound server's client library
+// keeps its own authentication cookie under pulse/ (eSpeak NG looks for an
+// audio device when it starts); that is the library's, not the program's.
 std::vector<std::string> Listing(const std::filesystem::path& root)
 {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-        names.push_back(entry.path().string());
+        if (entry.path().lexically_relative(root).string().rfind("pulse", 0) != 0)
+            names.push_back(entry.path().string());
     return names;
 }
 

@@ -1,0 +1,96 @@
+#include "platform/sapi/EspeakEngine.h"
+
+#include "platform/sapi/Sapi.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <mutex>
+
+namespace sapi {
+
+namespace {
+
+std::mutex g_engineLock;  // guards every call into the library
+
+struct SynthesisContext {
+    const EspeakEngine::AudioCallback* onAudio;
+    bool stopped = false;
+};
+
+int OnSynthesizedAudio(short* samples, int count, espeak_EVENT* events)
+{
+    auto* context = events ? static_cast<SynthesisContext*>(events->user_data) : nullptr;
+    if (!context || !samples || count <= 0)
+        return 0;
+    if (!(*context->onAudio)(samples, static_cast<std::size_t>(count))) {
+        context->stopped = true;
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+EspeakEngine& EspeakEngine::Instance()
+{
+    static EspeakEngine engine;
+    return engine;
+}
+
+HRESULT EspeakEngine::Initialize()
+{
+    static const HRESULT result = [] {
+        std::lock_guard lock(g_engineLock);
+        // Blocks of 50 ms keep purging and the first sound on the device prompt.
+        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 50, nullptr, espeakINITIALIZE_DONT_EXIT);
+        if (rate != static_cast<int>(kSampleRate))
+            return SPERR_UNINITIALIZED;
+        espeak_SetSynthCallback(OnSynthesizedAudio);
+        return S_OK;
+    }();
+    return result;
+}
+
+std::vector<EspeakVoice> EspeakEngine::Voices()
+{
+    std::vector<EspeakVoice> voices;
+    if (FAILED(Initialize()))
+        return voices;
+    std::lock_guard lock(g_engineLock);
+    for (const espeak_VOICE** v = espeak_ListVoices(nullptr); v && *v; ++v) {
+        EspeakVoice voice;
+        voice.identifier = (*v)->identifier ? (*v)->identifier : "";
+        voice.name = (*v)->name ? (*v)->name : "";
+        // The language list is pairs of a priority byte and a tag; the first tag names the voice.
+        if ((*v)->languages && (*v)->languages[0])
+            voice.language = (*v)->languages + 1;
+        voice.gender = (*v)->gender;
+        voices.push_back(voice);
+    }
+    return voices;
+}
+
+HRESULT EspeakEngine::Synthesize(const std::string& utf8, const std::string& voice, int wordsPerMinute,
+                                 bool endPause, const AudioCallback& onAudio)
+{
+    if (HRESULT hr = Initialize(); FAILED(hr))
+        return hr;
+    std::lock_guard lock(g_engineLock);
+    // Loading a voice reads its files; do it only when the voice changes.
+    static std::string loadedVoice;
+    if (voice != loadedVoice) {
+        if (espeak_SetVoiceByName(voice.c_str()) != EE_OK)
+            return SPERR_NOT_FOUND;
+        loadedVoice = voice;
+    }
+    espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
+    SynthesisContext context{&onAudio};
+    // Plain UTF-8: no espeakSSML, so angle brackets are text like any other.
+    const unsigned flags = espeakCHARS_UTF8 | (endPause ? espeakENDPAUSE : 0);
+    const espeak_ERROR error = espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, &context);
+    if (error != EE_OK && !context.stopped)
+        return E_FAIL;
+    return S_OK;
+}
+
+}  // namespace sapi

@@ -1,0 +1,100 @@
+#include "platform/sapi/SpeechText.h"
+
+namespace sapi {
+
+namespace {
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Characters after which a piece may end without cutting a sentence.
+bool EndsSentence(char16_t c)
+{
+    switch (c) {
+    case u'\n': case u'\r': case u'。': case u'！': case u'？': case u'；': case u'…':
+    case u'.': case u'!': case u'?': case u';':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool EndsClause(char16_t c)
+{
+    return c == u'，' || c == u',' || c == u'、' || c == u' ' || c == u'\t' || c == u'：' || c == u':';
+}
+
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string SpeechTextToUtf8(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c == 0)
+            continue;
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+            c = 0xFFFD;
+        }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+SpeechTextPieces::SpeechTextPieces(std::u16string_view text, std::size_t maxUnits)
+    : m_text(text), m_maxUnits(maxUnits < 2 ? 2 : maxUnits)
+{
+}
+
+bool SpeechTextPieces::Next(std::string& utf8, bool& endsClause)
+{
+    if (m_pos >= m_text.size())
+        return false;
+    std::size_t end = m_text.size();
+    if (end - m_pos > m_maxUnits) {
+        end = m_pos + m_maxUnits;
+        // Prefer the end of a sentence in the second half of the piece, then
+        // the end of a clause; never split a surrogate pair.
+        const std::size_t floor = m_pos + m_maxUnits / 2;
+        std::size_t cut = 0;
+        for (std::size_t i = end; i > floor && !cut; --i)
+            if (EndsSentence(m_text[i - 1]))
+                cut = i;
+        for (std::size_t i = end; i > floor && !cut; --i)
+            if (EndsClause(m_text[i - 1]))
+                cut = i;
+        if (cut)
+            end = cut;
+        else if (IsHighSurrogate(m_text[end - 1]) && IsLowSurrogate(m_text[end]))
+            --end;
+    }
+    utf8 = SpeechTextToUtf8(m_text.substr(m_pos, end - m_pos));
+    endsClause = EndsSentence(m_text[end - 1]) || EndsClause(m_text[end - 1]);
+    m_pos = end;
+    return true;
+}
+
+}  // namespace sapi

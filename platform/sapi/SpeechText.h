@@ -1,0 +1,32 @@
+#pragma once
+// Preparing UTF-16 text for the synthesiser: pieces of bounded length that end
+// at a sentence or line where possible, as UTF-8. An unpaired surrogate becomes
+// U+FFFD and NUL characters are left out, so any text can be spoken.
+
+#include <string>
+#include <string_view>
+
+namespace sapi {
+
+class SpeechTextPieces {
+public:
+    // Pieces hold at most maxUnits UTF-16 units of the text. They are kept
+    // short because the synthesiser, once told to stop, still reads the rest
+    // of its piece in silence: a short piece is what lets speech stop at once.
+    explicit SpeechTextPieces(std::u16string_view text, std::size_t maxUnits = 320);
+
+    // The next piece as UTF-8; false when the text is used up. endsClause
+    // tells whether the piece ends at a sentence or clause, where a pause belongs.
+    bool Next(std::string& utf8, bool& endsClause);
+    bool AtEnd() const { return m_pos >= m_text.size(); }
+
+private:
+    std::u16string_view m_text;
+    std::size_t m_pos = 0;
+    std::size_t m_maxUnits;
+};
+
+// The whole text as UTF-8 under the same rules.
+std::string SpeechTextToUtf8(std::u16string_view text);
+
+}  // namespace sapi

@@ -1,0 +1,342 @@
+#include "platform/sapi/Voice.h"
+
+#include "platform/sapi/AudioOutput.h"
+#include "platform/sapi/EspeakEngine.h"
+#include "platform/sapi/SampleConverter.h"
+#include "platform/sapi/SpeechText.h"
+#include "platform/sapi/Tokens.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace sapi {
+
+namespace {
+
+AudioSink* SinkOf(ISpStreamFormat* output)
+{
+    return dynamic_cast<AudioSink*>(output);
+}
+
+}  // namespace
+
+int SpVoice::WordsPerMinute(LONG rate)
+{
+    rate = std::clamp<LONG>(rate, -10, 10);
+    return static_cast<int>(std::lround(175.0 * std::pow(3.0, rate / 10.0)));
+}
+
+HRESULT SpVoice::Create(SpVoice** voice)
+{
+    if (!voice)
+        return E_POINTER;
+    *voice = nullptr;
+    if (HRESULT hr = EspeakEngine::Instance().Initialize(); FAILED(hr))
+        return hr;
+    *voice = new SpVoice;
+    return S_OK;
+}
+
+SpVoice::SpVoice()
+{
+    // The initial output: the default audio output in the engine's own format.
+    auto* device = new SpAudioOut;
+    m_defaultOutput.Attach(device);
+    m_output = m_defaultOutput;
+
+    const auto& voices = TokenRegistry::Instance().Voices();
+    if (!voices.empty()) {
+        m_token.Attach(new SpObjectToken(voices.front()));
+        m_engineVoice = voices.front()->engineVoice;
+    }
+    m_thread = std::thread([this] { Run(); });
+}
+
+SpVoice::~SpVoice()
+{
+    Purge();
+    {
+        std::lock_guard lock(m_lock);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+HRESULT SpVoice::SetOutput(IUnknown* pUnkOutput, BOOL)
+{
+    CComPtr<ISpStreamFormat> output;
+    if (!pUnkOutput) {
+        output = m_defaultOutput;
+    } else {
+        if (FAILED(pUnkOutput->QueryInterface(IID_ISpStreamFormat, reinterpret_cast<void**>(&output))))
+            return E_INVALIDARG;
+        AudioSink* sink = SinkOf(output);
+        if (!sink)
+            return E_INVALIDARG;  // only this service's streams and devices can be spoken into
+        SinkLayout layout;
+        if (HRESULT hr = sink->Layout(layout); FAILED(hr))
+            return hr;  // a stream not yet bound to a file
+    }
+    std::lock_guard lock(m_lock);
+    m_output = output;
+    return S_OK;
+}
+
+HRESULT SpVoice::GetOutputStream(ISpStreamFormat** ppStream)
+{
+    if (!ppStream)
+        return E_POINTER;
+    std::lock_guard lock(m_lock);
+    *ppStream = m_output;
+    if (*ppStream)
+        (*ppStream)->AddRef();
+    return S_OK;
+}
+
+HRESULT SpVoice::SetVoice(ISpObjectToken* pToken)
+{
+    CComPtr<ISpObjectToken> token = pToken;
+    std::string engineVoice;
+    if (!pToken) {
+        // No token: the default voice.
+        const auto& voices = TokenRegistry::Instance().Voices();
+        if (voices.empty())
+            return SPERR_NOT_FOUND;
+        token.Attach(new SpObjectToken(voices.front()));
+        engineVoice = voices.front()->engineVoice;
+    } else {
+        auto* ours = dynamic_cast<SpObjectToken*>(pToken);
+        if (!ours || !ours->Data() || ours->Data()->kind != TokenData::Kind::Voice)
+            return E_INVALIDARG;
+        engineVoice = ours->Data()->engineVoice;
+    }
+    std::lock_guard lock(m_lock);
+    m_token = token;
+    m_engineVoice = engineVoice;
+    return S_OK;
+}
+
+HRESULT SpVoice::GetVoice(ISpObjectToken** ppToken)
+{
+    if (!ppToken)
+        return E_POINTER;
+    std::lock_guard lock(m_lock);
+    *ppToken = m_token;
+    if (*ppToken)
+        (*ppToken)->AddRef();
+    return S_OK;
+}
+
+void SpVoice::Purge()
+{
+    std::deque<Item> dropped;
+    CComPtr<ISpStreamFormat> speakingTo;
+    {
+        std::lock_guard lock(m_lock);
+        dropped.swap(m_queue);
+        ++m_purges;
+        speakingTo = m_speakingTo;
+    }
+    m_changed.notify_all();
+    // A device waiting for room stops waiting and drops what it holds.
+    if (AudioSink* sink = SinkOf(speakingTo))
+        sink->Abort();
+    // The dropped items release their outputs here, outside the lock.
+}
+
+HRESULT SpVoice::Speak(LPCWSTR pwcs, DWORD dwFlags, ULONG* pulStreamNumber)
+{
+    if (dwFlags & SPF_PURGEBEFORESPEAK)
+        Purge();
+    if (!pwcs)
+        return (dwFlags & SPF_PURGEBEFORESPEAK) ? S_OK : E_INVALIDARG;
+    if (dwFlags & SPF_IS_FILENAME)
+        return E_NOTIMPL;
+
+    Item item;
+    {
+        std::lock_guard lock(m_lock);
+        item.output = m_output;
+        item.engineVoice = m_engineVoice;
+    }
+    AudioSink* sink = SinkOf(item.output);
+    if (!sink)
+        return SPERR_UNINITIALIZED;
+    // A device connects now, so that a missing sound server fails this call;
+    // a file that can no longer be written fails it too.
+    if (HRESULT hr = sink->PrepareForSpeech(); FAILED(hr))
+        return hr;
+    item.text = pwcs;
+
+    {
+        std::lock_guard lock(m_lock);
+        if (pulStreamNumber)
+            *pulStreamNumber = m_nextStreamNumber;
+        ++m_nextStreamNumber;
+        m_queue.push_back(std::move(item));
+    }
+    m_changed.notify_all();
+    if (!(dwFlags & SPF_ASYNC))
+        return WaitUntilDone(INFINITE);
+    return S_OK;
+}
+
+HRESULT SpVoice::Pause()
+{
+    std::lock_guard lock(m_lock);
+    m_paused = true;
+    return S_OK;
+}
+
+HRESULT SpVoice::Resume()
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_paused = false;
+    }
+    m_changed.notify_all();
+    return S_OK;
+}
+
+HRESULT SpVoice::WaitUntilDone(ULONG msTimeout)
+{
+    std::unique_lock lock(m_lock);
+    auto idle = [this] { return m_queue.empty() && !m_busy; };
+    if (msTimeout == INFINITE)
+        m_changed.wait(lock, idle);
+    else if (!m_changed.wait_for(lock, std::chrono::milliseconds(msTimeout), idle))
+        return S_FALSE;
+    const HRESULT hr = m_error;
+    m_error = S_OK;
+    return hr;
+}
+
+HRESULT SpVoice::SetInterest(ULONGLONG ullEventInterest, ULONGLONG ullQueuedInterest)
+{
+    // The program never reads events; the interests are kept as given.
+    std::lock_guard lock(m_lock);
+    m_eventInterest = ullEventInterest;
+    m_queuedInterest = ullQueuedInterest;
+    return S_OK;
+}
+
+HRESULT SpVoice::SetRate(LONG RateAdjust)
+{
+    m_rate = std::clamp<LONG>(RateAdjust, -10, 10);
+    return S_OK;
+}
+
+HRESULT SpVoice::GetRate(LONG* pRateAdjust)
+{
+    if (!pRateAdjust)
+        return E_POINTER;
+    *pRateAdjust = m_rate;
+    return S_OK;
+}
+
+HRESULT SpVoice::SetVolume(USHORT usVolume)
+{
+    if (usVolume > 100)
+        return E_INVALIDARG;
+    m_volume = usVolume;
+    return S_OK;
+}
+
+HRESULT SpVoice::GetVolume(USHORT* pusVolume)
+{
+    if (!pusVolume)
+        return E_POINTER;
+    *pusVolume = m_volume;
+    return S_OK;
+}
+
+void SpVoice::Run()
+{
+    std::unique_lock lock(m_lock);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stopping || (!m_queue.empty() && !m_paused); });
+        if (m_stopping)
+            break;
+        Item item = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_busy = true;
+        m_speakingTo = item.output;
+        const std::uint64_t generation = m_purges;
+        lock.unlock();
+
+        HRESULT hr = SpeakItem(item, generation);
+
+        lock.lock();
+        const bool purged = m_purges != generation;
+        const bool moreForThisOutput = !purged && !m_queue.empty() && m_queue.front().output == item.output;
+        lock.unlock();
+        // A device plays out (or, after a purge, drops) what it holds once no
+        // more speech follows for it; a file makes all it holds readable.
+        if (!moreForThisOutput) {
+            const HRESULT ended = SinkOf(item.output)->EndOfSpeech(purged);
+            if (SUCCEEDED(hr))
+                hr = ended;
+        }
+        // The output is released before the voice reports itself idle, so the
+        // caller's own release of a file stream is its last and closes the file.
+        item.output.Release();
+
+        lock.lock();
+        CComPtr<ISpStreamFormat> finished = std::move(m_speakingTo);
+        lock.unlock();
+        finished.Release();
+        lock.lock();
+        if (FAILED(hr) && SUCCEEDED(m_error))
+            m_error = hr;
+        m_busy = false;
+        m_changed.notify_all();
+    }
+}
+
+HRESULT SpVoice::SpeakItem(const Item& item, std::uint64_t generation)
+{
+    AudioSink* sink = SinkOf(item.output);
+    SinkLayout layout;
+    if (HRESULT hr = sink->Layout(layout); FAILED(hr))
+        return hr;
+    SampleConverter converter(EspeakEngine::kSampleRate, layout.rate, layout.channels);
+    if (!converter.IsValid())
+        return SPERR_UNSUPPORTED_FORMAT;
+
+    std::vector<std::int16_t> frames;
+    HRESULT writeStatus = sink->Status();
+    auto deliver = [&]() -> bool {
+        if (!frames.empty() && SUCCEEDED(writeStatus))
+            writeStatus = sink->Write(frames.data(), frames.size() / layout.channels);
+        frames.clear();
+        return SUCCEEDED(writeStatus);
+    };
+    auto purged = [&] { return m_purges != generation; };
+
+    SpeechTextPieces pieces(item.text);
+    std::string piece;
+    bool endsClause = false;
+    while (SUCCEEDED(writeStatus) && !purged() && pieces.Next(piece, endsClause)) {
+        // Inside the text a piece that ends a sentence keeps its pause; the
+        // text's own end has none, as when eSpeak NG reads a text whole.
+        const bool endPause = endsClause && !pieces.AtEnd();
+        const HRESULT hr = EspeakEngine::Instance().Synthesize(
+            piece, item.engineVoice, WordsPerMinute(m_rate), endPause, [&](const std::int16_t* samples, std::size_t count) {
+                if (purged())
+                    return false;
+                converter.Process(samples, count, m_volume, frames);
+                return deliver();
+            });
+        if (FAILED(hr))
+            return hr;
+    }
+    if (FAILED(writeStatus) || purged())
+        return writeStatus;
+    converter.Finish(frames);
+    deliver();
+    return writeStatus;
+}
+
+}  // namespace sapi

@@ -1,0 +1,86 @@
+#pragma once
+// The voice: queues text and speaks it on a thread of its own into its
+// current output (the default audio output until told otherwise).
+//
+// Contract of the calls, for every caller on any thread:
+// - Speak copies the text and, with SPF_ASYNC, returns once it is queued.
+//   Each queued text goes to the output that was current when it was queued,
+//   with the voice chosen then; rate and volume apply as the speech goes on.
+// - SPF_PURGEBEFORESPEAK drops the queue and stops the text being spoken
+//   within one block (50 ms of speech); a device drops what it still holds.
+// - WaitUntilDone returns once the queue is empty and the last text has been
+//   written or played out, with the first failure since the previous wait.
+// - Releasing the last reference stops the speech and ends the thread.
+
+#include "platform/sapi/AudioSink.h"
+#include "platform/sapi/Sapi.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace sapi {
+
+class SpVoice final : public ISpVoice, public RefCounted {
+public:
+    // Fails when the synthesiser cannot start (no eSpeak NG data found).
+    static HRESULT Create(SpVoice** voice);
+    ~SpVoice() override;
+
+    TEMBRIX_REFCOUNTED_UNKNOWN(ISpVoice, IUnknown)
+
+    HRESULT SetOutput(IUnknown* pUnkOutput, BOOL fAllowFormatChanges) override;
+    HRESULT GetOutputStream(ISpStreamFormat** ppStream) override;
+    HRESULT SetVoice(ISpObjectToken* pToken) override;
+    HRESULT GetVoice(ISpObjectToken** ppToken) override;
+    HRESULT Speak(LPCWSTR pwcs, DWORD dwFlags, ULONG* pulStreamNumber) override;
+    HRESULT Pause() override;
+    HRESULT Resume() override;
+    HRESULT WaitUntilDone(ULONG msTimeout) override;
+    HRESULT SetInterest(ULONGLONG ullEventInterest, ULONGLONG ullQueuedInterest) override;
+    HRESULT SetRate(LONG RateAdjust) override;
+    HRESULT GetRate(LONG* pRateAdjust) override;
+    HRESULT SetVolume(USHORT usVolume) override;
+    HRESULT GetVolume(USHORT* pusVolume) override;
+
+    // eSpeak NG's speed for a rate of -10 to 10: 175 words a minute times 3^(rate/10).
+    static int WordsPerMinute(LONG rate);
+
+private:
+    struct Item {
+        std::u16string text;
+        CComPtr<ISpStreamFormat> output;
+        std::string engineVoice;
+    };
+
+    SpVoice();
+    void Purge();
+    void Run();
+    HRESULT SpeakItem(const Item& item, std::uint64_t generation);
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    CComPtr<ISpStreamFormat> m_defaultOutput;
+    CComPtr<ISpStreamFormat> m_output;
+    CComPtr<ISpObjectToken> m_token;
+    std::string m_engineVoice;
+    std::atomic<LONG> m_rate{0};
+    std::atomic<USHORT> m_volume{100};
+    ULONGLONG m_eventInterest = 0;
+    ULONGLONG m_queuedInterest = 0;
+
+    std::deque<Item> m_queue;
+    CComPtr<ISpStreamFormat> m_speakingTo;  // the output of the text being spoken
+    bool m_busy = false;
+    bool m_paused = false;
+    bool m_stopping = false;
+    std::atomic<std::uint64_t> m_purges{0};
+    HRESULT m_error = S_OK;
+    ULONG m_nextStreamNumber = 1;
+    std::thread m_thread;
+};
+
+}  // namespace sapi

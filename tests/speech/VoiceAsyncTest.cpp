@@ -1,0 +1,138 @@
+// The voice's queue: asynchronous Speak, waiting, order, purging, threads.
+
+#include "support/Audio.h"
+#include "support/Corpus.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace testsupport;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::u16string LongText()
+{
+    std::u16string text;
+    for (int i = 0; i < 200; ++i)
+        text += u"滚滚长江东逝水，浪花淘尽英雄。是非成败转头空，青山依旧在，几度夕阳红。";
+    return text;
+}
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+}  // namespace
+
+TEST(VoiceAsyncTest, SpeakReturnsAtOnceAndWaitUntilDoneWaits)
+{
+    TempDir dir;
+    CComPtr<ISpVoice> voice = MakeVoice();
+    ASSERT_TRUE(voice);
+    CComPtr<ISpStream> stream;
+    ASSERT_EQ(stream.CoCreateInstance(CLSID_SpStream), S_OK);
+    const WAVEFORMATEX format = PcmFormat(22050, 16, 1);
+    const std::u16string name = (dir / "queue.wav").u16string();
+    ASSERT_EQ(stream->BindToFile(name.c_str(), SPFM_CREATE_ALWAYS, &SPDFID_WaveFormatEx, &format, SPFEI_ALL_EVENTS), S_OK);
+    ASSERT_EQ(voice->SetOutput(stream, TRUE), S_OK);
+
+    const std::u16string text = LongText().substr(0, 600);
+    const auto start = Clock::now();
+    ULONG first = 0;
+    ULONG second = 0;
+    ASSERT_EQ(voice->Speak(text.c_str(), SPF_ASYNC | SPF_IS_NOT_XML, &first), S_OK);
+    ASSERT_EQ(voice->Speak(u"第二段。", SPF_ASYNC | SPF_IS_NOT_XML, &second), S_OK);
+    const double queuedMs = Ms(Clock::now() - start);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(voice->WaitUntilDone(0), S_FALSE) << "still speaking";
+    EXPECT_EQ(voice->WaitUntilDone(INFINITE), S_OK);
+    const double doneMs = Ms(Clock::now() - start);
+    EXPECT_LT(queuedMs * 10, doneMs);
+
+    voice->SetOutput(nullptr, FALSE);
+    stream.Release();  // the last reference closes the file
+    const WavInfo both = ReadWav(dir / "queue.wav");
+
+    ASSERT_EQ(SpeakToFile(voice, dir / "one.wav", format, text), S_OK);
+    ASSERT_EQ(SpeakToFile(voice, dir / "two.wav", format, u"第二段。"), S_OK);
+    EXPECT_NEAR(both.seconds, ReadWav(dir / "one.wav").seconds + ReadWav(dir / "two.wav").seconds, 0.1);
+}
+
+TEST(VoiceAsyncTest, PurgeStopsLongSpeechPromptly)
+{
+    CComPtr<ISpVoice> voice = MakeVoice();
+    ASSERT_TRUE(voice);
+    MonitorRecorder recorder;
+    ASSERT_TRUE(recorder.IsRecording()) << "no test sound server (PULSE_SERVER)";
+    const std::u16string text = LongText();
+    ASSERT_EQ(voice->Speak(text.c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr), S_OK);
+    ASSERT_EQ(voice->Speak(text.c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr), S_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+
+    const auto start = Clock::now();
+    ASSERT_EQ(voice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr), S_OK);
+    EXPECT_EQ(voice->WaitUntilDone(INFINITE), S_OK);
+    EXPECT_LT(Ms(Clock::now() - start), 200);
+
+    // What the device got was sound, and it stops.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto samples = recorder.Stop();
+    EXPECT_GT(Peak(samples), 0.05);
+    const size_t tail = 48000 * 2 / 10;  // the last 100 ms
+    ASSERT_GT(samples.size(), tail);
+    EXPECT_EQ(Peak({samples.end() - static_cast<long>(tail), samples.end()}), 0.0);
+}
+
+TEST(VoiceAsyncTest, CallsFromSeveralThreads)
+{
+    TempDir dir;
+    CComPtr<ISpVoice> voice = MakeVoice();
+    ASSERT_TRUE(voice);
+    CComPtr<ISpStream> stream;
+    ASSERT_EQ(stream.CoCreateInstance(CLSID_SpStream), S_OK);
+    const WAVEFORMATEX format = PcmFormat(16000, 16, 1);
+    const std::u16string name = (dir / "threads.wav").u16string();
+    ASSERT_EQ(stream->BindToFile(name.c_str(), SPFM_CREATE_ALWAYS, &SPDFID_WaveFormatEx, &format, SPFEI_ALL_EVENTS), S_OK);
+    ASSERT_EQ(voice->SetOutput(stream, TRUE), S_OK);
+
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 5; ++i) {
+                if (FAILED(voice->Speak(u"一二三。", SPF_ASYNC | SPF_IS_NOT_XML, nullptr)))
+                    ++failures;
+                LONG rate = 0;
+                voice->GetRate(&rate);
+                voice->SetVolume(static_cast<USHORT>(50 + t));
+                CComPtr<ISpStreamFormat> output;
+                voice->GetOutputStream(&output);
+                if (i % 2)
+                    voice->WaitUntilDone(INFINITE);
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(voice->WaitUntilDone(INFINITE), S_OK);
+    EXPECT_EQ(failures, 0);
+    voice->SetOutput(nullptr, FALSE);
+    stream.Release();
+    EXPECT_GT(ReadWav(dir / "threads.wav").seconds, 5.0);
+}
+
+TEST(VoiceAsyncTest, ReleasingTheVoiceWhileItSpeaksStopsIt)
+{
+    const auto start = Clock::now();
+    {
+        CComPtr<ISpVoice> voice = MakeVoice();
+        ASSERT_TRUE(voice);
+        const std::u16string text = LongText();
+        ASSERT_EQ(voice->Speak(text.c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr), S_OK);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_LT(Ms(Clock::now() - start), 1500);
+}

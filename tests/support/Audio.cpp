@@ -1,0 +1,152 @@
+#include "support/Audio.h"
+
+#include <pulse/simple.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace testsupport {
+
+WavInfo ReadWav(const std::filesystem::path& path)
+{
+    WavInfo info;
+    SF_INFO sf{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &sf);
+    if (!file)
+        return info;
+    info.opened = true;
+    info.rate = sf.samplerate;
+    info.channels = sf.channels;
+    info.format = sf.format;
+    info.frames = sf.frames;
+    info.seconds = sf.samplerate ? static_cast<double>(sf.frames) / sf.samplerate : 0;
+    const sf_count_t window = std::max(1, sf.samplerate / 50);
+    std::vector<float> buffer(static_cast<size_t>(window * sf.channels));
+    long long windows = 0;
+    long long voiced = 0;
+    sf_count_t got;
+    while ((got = sf_readf_float(file, buffer.data(), window)) > 0) {
+        float windowPeak = 0;
+        for (sf_count_t i = 0; i < got * sf.channels; ++i)
+            windowPeak = std::max(windowPeak, std::fabs(buffer[static_cast<size_t>(i)]));
+        info.peak = std::max(info.peak, static_cast<double>(windowPeak));
+        ++windows;
+        if (windowPeak > 0.02f)
+            ++voiced;
+    }
+    info.voicedFraction = windows ? static_cast<double>(voiced) / windows : 0;
+    sf_close(file);
+    return info;
+}
+
+WAVEFORMATEX PcmFormat(unsigned rate, unsigned bits, unsigned channels)
+{
+    WAVEFORMATEX f{};
+    f.wFormatTag = WAVE_FORMAT_PCM;
+    f.nChannels = static_cast<WORD>(channels);
+    f.nSamplesPerSec = rate;
+    f.wBitsPerSample = static_cast<WORD>(bits);
+    f.nBlockAlign = static_cast<WORD>(channels * bits / 8);
+    f.nAvgBytesPerSec = f.nBlockAlign * rate;
+    return f;
+}
+
+WAVEFORMATEX CompandedFormat(WORD tag, unsigned rate, unsigned channels)
+{
+    WAVEFORMATEX f{};
+    f.wFormatTag = tag;
+    f.nChannels = static_cast<WORD>(channels);
+    f.nSamplesPerSec = rate;
+    f.wBitsPerSample = 8;
+    f.nBlockAlign = static_cast<WORD>(channels);
+    f.nAvgBytesPerSec = channels * rate;
+    return f;
+}
+
+HRESULT SpeakToFile(ISpVoice* voice, const std::filesystem::path& path, const WAVEFORMATEX& format,
+                    const std::u16string& text)
+{
+    CComPtr<ISpStreamFormat> previous;
+    HRESULT hr = voice->GetOutputStream(&previous);
+    if (FAILED(hr))
+        return hr;
+    CComPtr<ISpStream> stream;
+    hr = stream.CoCreateInstance(CLSID_SpStream);
+    if (FAILED(hr))
+        return hr;
+    const std::u16string name(path.u16string());
+    hr = stream->BindToFile(name.c_str(), SPFM_CREATE_ALWAYS, &SPDFID_WaveFormatEx, &format, SPFEI_ALL_EVENTS);
+    if (FAILED(hr))
+        return hr;
+    hr = voice->SetOutput(stream, TRUE);
+    if (SUCCEEDED(hr))
+        hr = voice->Speak(text.c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr);
+    const HRESULT waited = voice->WaitUntilDone(INFINITE);
+    if (SUCCEEDED(hr))
+        hr = waited;
+    voice->SetOutput(previous, FALSE);
+    return hr;
+}
+
+CComPtr<ISpVoice> MakeVoice()
+{
+    CComPtr<ISpVoice> voice;
+    voice.CoCreateInstance(CLSID_SpVoice);
+    return voice;
+}
+
+MonitorRecorder::MonitorRecorder()
+{
+    pa_sample_spec spec{PA_SAMPLE_S16LE, 48000, 2};
+    // Fragments of 20 ms, so that what is played shows up at once.
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(20000, &spec));
+    int error = 0;
+    pa_simple* connection =
+        pa_simple_new(nullptr, "tembrix-tests", PA_STREAM_RECORD, "tembrix_null.monitor", "monitor", &spec, nullptr, &attr, &error);
+    if (!connection)
+        return;
+    // The null sink renders in large blocks until a client asks for less; the
+    // first fragment marks the moment it runs at the pace asked for.
+    std::vector<std::int16_t> warmUp(960);
+    if (pa_simple_read(connection, warmUp.data(), warmUp.size() * sizeof(std::int16_t), &error) < 0) {
+        pa_simple_free(connection);
+        return;
+    }
+    m_ok = true;
+    m_thread = std::thread([this, connection] {
+        std::vector<std::int16_t> block(960);
+        int err = 0;
+        while (!m_stop) {
+            if (pa_simple_read(connection, block.data(), block.size() * sizeof(std::int16_t), &err) < 0)
+                break;
+            m_samples.insert(m_samples.end(), block.begin(), block.end());
+        }
+        pa_simple_free(connection);
+    });
+}
+
+MonitorRecorder::~MonitorRecorder()
+{
+    Stop();
+}
+
+std::vector<std::int16_t> MonitorRecorder::Stop()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_samples;
+}
+
+double Peak(const std::vector<std::int16_t>& samples)
+{
+    int peak = 0;
+    for (std::int16_t s : samples)
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return peak / 32768.0;
+}
+
+}  // namespace testsupport

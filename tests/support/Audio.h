@@ -1,0 +1,58 @@
+#pragma once
+// Audio helpers for tests: reading WAV files back, speaking into files, and
+// recording what reaches the test sound server's null sink.
+
+#include "platform/sapi/Sapi.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+struct WavInfo {
+    bool opened = false;
+    int rate = 0;
+    int channels = 0;
+    int format = 0;  // libsndfile's SF_FORMAT_* (major | subtype)
+    long long frames = 0;
+    double seconds = 0;
+    double peak = 0;           // largest absolute sample, 0..1
+    double voicedFraction = 0; // share of 20 ms windows that are not silence
+};
+
+WavInfo ReadWav(const std::filesystem::path& path);
+
+WAVEFORMATEX PcmFormat(unsigned rate, unsigned bits, unsigned channels);
+WAVEFORMATEX CompandedFormat(WORD tag, unsigned rate, unsigned channels);  // A-law, mu-law
+
+// Creates a file stream for `path` in `format`, makes it the voice's output,
+// speaks `text`, waits, and gives the voice its previous output back.
+// Returns the first failure of those steps, WaitUntilDone's included.
+HRESULT SpeakToFile(ISpVoice* voice, const std::filesystem::path& path, const WAVEFORMATEX& format,
+                    const std::u16string& text);
+
+CComPtr<ISpVoice> MakeVoice();
+
+// Records the null sink's monitor of the test sound server.
+class MonitorRecorder {
+public:
+    MonitorRecorder();
+    ~MonitorRecorder();
+    bool IsRecording() const { return m_ok; }
+    // Stops recording and returns the 16-bit stereo samples at 48 kHz.
+    std::vector<std::int16_t> Stop();
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_ok{false};
+    std::vector<std::int16_t> m_samples;
+    std::thread m_thread;
+};
+
+double Peak(const std::vector<std::int16_t>& samples);
+
+}  // namespace testsupport
