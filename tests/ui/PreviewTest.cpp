@@ -1,0 +1,106 @@
+#include "app/VelmoraDlg.h"
+#include "support/Audio.h"
+#include "support/Corpus.h"
+#include "ui/DialogDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <cstdlib>
+
+using namespace testsupport;
+
+namespace {
+
+// Types the text and count, presses "试听" and returns the message boxes shown.
+std::vector<MessageBoxSeen> Preview(CVelmoraDlg& dlg, const QString& text, const QString& count)
+{
+    Control<QPlainTextEdit>(dlg, IDC_TEXT)->setPlainText(text);
+    Control<QLineEdit>(dlg, IDC_PREVIEW_COUNT)->setText(count);
+    return CollectMessageBoxes([&] { Control<QPushButton>(dlg, IDC_PREVIEW)->click(); });
+}
+
+}  // namespace
+
+TEST(PreviewTest, SpeaksTheFirstCharactersOnTheAudioDevice)
+{
+    CVelmoraDlg dlg;
+    RunModal(dlg, [&] {
+        MonitorRecorder recorder;
+        ASSERT_TRUE(recorder.IsRecording()) << "no test sound server (PULSE_SERVER)";
+        EXPECT_TRUE(Preview(dlg, "你好，世界", "20").empty());
+        EXPECT_EQ(dlg.m_strPreview.Str(), u"你好，世界");
+        ASSERT_EQ(dlg.m_cpVoice->WaitUntilDone(INFINITE), S_OK);
+        EXPECT_GT(Peak(recorder.Stop()), 0.05);
+    });
+}
+
+TEST(PreviewTest, CountsCutTheTextInUtf16Units)
+{
+    const struct Row {
+        const char* count;
+        const char16_t* text;
+        const char16_t* spoken;
+    } rows[] = {
+        {"0", u"你好，世界", u""},
+        {"-3", u"你好，世界", u""},
+        {"2", u"你好，世界", u"你好"},
+        {"999", u"你好，世界", u"你好，世界"},
+        {"3", u"ab\ncd", u"ab\r"},          // a line break is CR LF: two units
+        {"1", u"\U00020000文", u"\xD840"},   // half a surrogate pair
+        {"20", u"", u""},
+    };
+    CVelmoraDlg dlg;
+    RunModal(dlg, [&] {
+        for (const Row& row : rows) {
+            const QString text = QString::fromUtf16(row.text);
+            EXPECT_TRUE(Preview(dlg, text, row.count).empty()) << row.count;
+            EXPECT_EQ(dlg.m_strPreview.Str(), std::u16string(row.spoken)) << row.count;
+        }
+        dlg.m_cpVoice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr);
+    });
+}
+
+TEST(PreviewTest, CountThatIsNotANumberSpeaksNothing)
+{
+    CVelmoraDlg dlg;
+    RunModal(dlg, [&] {
+        dlg.m_strPreview = u"前一次";
+        const auto boxes = Preview(dlg, "你好", "abc");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "请输入一个整数。");
+        EXPECT_EQ(dlg.m_strPreview.Str(), u"前一次");
+    });
+}
+
+TEST(PreviewTest, WithoutASoundServerThePreviewReportsIt)
+{
+    setenv("PULSE_SERVER", "unix:/nonexistent/tembrix-no-server", 1);
+    CVelmoraDlg dlg;
+    RunModal(dlg, [&] {
+        const auto boxes = Preview(dlg, "你好，世界", "20");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "试听时发生错误，这是由于字数过多，或者当前选择的语音不可用，请做相应更改后再试");
+        EXPECT_EQ(boxes[0].title, "Tembrix");
+        EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    });
+}
+
+TEST(PreviewTest, WithoutSpeechDataTheProgramSaysSoAndCloses)
+{
+    TempDir empty;
+    std::filesystem::create_directory(empty / "espeak-ng-data");
+    setenv("ESPEAK_DATA_PATH", empty.path().c_str(), 1);
+    CVelmoraDlg dlg;
+    INT_PTR result = 0;
+    const auto boxes = CollectMessageBoxes([&] { result = dlg.DoModal(); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Error initializing speech objects. Shutting down.");
+    EXPECT_EQ(boxes[0].title, "Tembrix");
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_FALSE(dlg.m_cpVoice);
+    EXPECT_EQ(g_pMainDlg, &dlg);
+}
