@@ -10,6 +10,10 @@ BEGIN_MESSAGE_MAP(CVelmoraDlg, CDialogEx)
     ON_WM_QUERYDRAGICON()
     ON_BN_CLICKED(IDC_OPEN_TXT, &CVelmoraDlg::OnBnClickedOpenTxt)
     ON_BN_CLICKED(IDC_PREVIEW, &CVelmoraDlg::OnBnClickedPreview)
+    ON_CBN_SELCHANGE(IDC_VOICE, &CVelmoraDlg::OnCbnSelchangeVoice)
+    ON_WM_HSCROLL()
+    ON_CBN_SELCHANGE(IDC_FORMAT, &CVelmoraDlg::OnCbnSelchangeFormat)
+    ON_WM_DESTROY()
     ON_BN_CLICKED(IDC_CLEAR, &CVelmoraDlg::OnBnClickedClear)
     ON_BN_CLICKED(IDC_MORE, &CVelmoraDlg::OnBnClickedMore)
 END_MESSAGE_MAP()
@@ -52,6 +56,9 @@ BOOL CVelmoraDlg::OnInitDialog()
         SendMessage(WM_CLOSE);
         return FALSE;
     }
+
+    if (!InitSpeech())
+        return FALSE;
 
     UpdateData(FALSE);
     return TRUE;  // the first control with a tab stop, "试听", gets the focus

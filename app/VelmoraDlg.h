@@ -31,6 +31,16 @@ protected:
     afx_msg HCURSOR OnQueryDragIcon();
     afx_msg void OnBnClickedOpenTxt();
     afx_msg void OnBnClickedPreview();
+    afx_msg void OnCbnSelchangeVoice();
+    afx_msg void OnCbnSelchangeFormat();
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnDestroy();
+
+    // Sets up the lists, the audio output and the sliders; on failure it has
+    // told the user and closed the dialog, and returns FALSE.
+    BOOL InitSpeech();
+    // Makes the voice speak with the voice selected in the list.
+    HRESULT ChangeVoice();
     afx_msg void OnBnClickedClear();
     afx_msg void OnBnClickedMore();
 
@@ -40,6 +50,10 @@ protected:
 // The main dialog, for the code that reaches it from elsewhere. Set once, when
 // the dialog opens; never cleared.
 extern CVelmoraDlg* g_pMainDlg;
+
+// Fills the voice list with the installed voices, each item owning its token;
+// the first voice listed is selected.
+HRESULT FillVoiceList(HWND hList);
 
 // Where a minimised window draws its icon: centred in the client area, with
 // the halves rounded toward zero.

@@ -81,3 +81,9 @@ protected:                                         \
                                                     AfxScrollBarFromParam(lParam));              \
          return 0;                                                                               \
      }},
+
+#define ON_WM_DESTROY()                                                                \
+    {WM_DESTROY, 0, 0, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {          \
+         static_cast<ThisClass*>(target)->OnDestroy();                                 \
+         return 0;                                                                     \
+     }},

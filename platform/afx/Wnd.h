@@ -110,6 +110,7 @@ protected:
     afx_msg void OnPaint();
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg void OnDestroy();
 
     DECLARE_MESSAGE_MAP()
 

@@ -36,9 +36,13 @@ inline constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110
 inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154);
 
 // Task memory: strings and records handed from one party to another; the
-// receiver frees them with CoTaskMemFree.
-inline void* CoTaskMemAlloc(size_t cb) { return std::malloc(cb ? cb : 1); }
-inline void CoTaskMemFree(void* pv) { std::free(pv); }
+// receiver frees them with CoTaskMemFree. CoTaskMemAlloc returns null when
+// memory runs out.
+void* CoTaskMemAlloc(size_t cb);
+void CoTaskMemFree(void* pv);
+// Makes the calling thread's next CoTaskMemAlloc fail, for tests of the
+// out-of-memory paths.
+void CoTaskMemFailNextAllocationForTesting();
 
 // Creates an object of a registered class and asks it for an interface. The
 // classes are those of the speech service; aggregation is not supported.

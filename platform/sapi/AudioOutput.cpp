@@ -28,51 +28,63 @@ HRESULT SpAudioOut::SetFormat(REFGUID rguidFmtId, const WAVEFORMATEX* pWaveForma
     return S_OK;
 }
 
-HRESULT SpAudioOut::ConnectLocked(std::shared_ptr<PulseStream>& connection)
+HRESULT SpAudioOut::ConnectLocked(const WaveFormatRecord& format)
 {
-    const WAVEFORMATEX& f = m_format.Get();
-    if (m_connection && std::memcmp(&m_connectedAs.Get(), &f, sizeof(WAVEFORMATEX)) == 0) {
-        connection = m_connection;
-        return S_OK;
-    }
+    const WAVEFORMATEX& f = format.Get();
     pa_sample_spec spec{};
     spec.format = f.wBitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
     spec.rate = f.nSamplesPerSec;
     spec.channels = static_cast<uint8_t>(f.nChannels);
     HRESULT hr = S_OK;
     m_connection = PulseStream::Open(spec, hr);
-    m_connectedAs = m_format;
-    connection = m_connection;
+    m_connectedAs = format;
     return hr;
 }
 
 HRESULT SpAudioOut::PrepareForSpeech()
 {
+    // Speech is queued: reach the server now, so that its absence fails Speak.
     std::lock_guard lock(m_lock);
-    std::shared_ptr<PulseStream> connection;
-    return ConnectLocked(connection);
+    if (m_connection)
+        return S_OK;
+    return ConnectLocked(m_format);
 }
 
 HRESULT SpAudioOut::Layout(SinkLayout& layout)
 {
+    // The voice asks as it begins a text: that text plays in this format, even
+    // if SetFormat changes it meanwhile.
     std::lock_guard lock(m_lock);
-    layout.rate = m_format.Get().nSamplesPerSec;
-    layout.channels = m_format.Get().nChannels;
+    m_speakingAs = m_format;
+    layout.rate = m_speakingAs.Get().nSamplesPerSec;
+    layout.channels = m_speakingAs.Get().nChannels;
     return S_OK;
 }
 
 HRESULT SpAudioOut::Write(const std::int16_t* frames, std::size_t frameCount)
 {
     std::shared_ptr<PulseStream> connection;
+    std::shared_ptr<PulseStream> previous;
     WORD bits = 16;
     WORD channels = 1;
     {
         std::lock_guard lock(m_lock);
-        if (HRESULT hr = ConnectLocked(connection); FAILED(hr))
-            return hr;
+        if (m_speakingAs.IsEmpty())
+            m_speakingAs = m_format;
+        const bool sameFormat =
+            m_connection && std::memcmp(&m_connectedAs.Get(), &m_speakingAs.Get(), sizeof(WAVEFORMATEX)) == 0;
+        if (!sameFormat) {
+            // The earlier speech plays out before the format changes.
+            previous = std::move(m_connection);
+            if (HRESULT hr = ConnectLocked(m_speakingAs); FAILED(hr))
+                return hr;
+        }
+        connection = m_connection;
         bits = m_connectedAs.Get().wBitsPerSample;
         channels = m_connectedAs.Get().nChannels;
     }
+    if (previous)
+        previous->Drain();
     const std::size_t samples = frameCount * channels;
     if (bits == 8) {
         m_bytes.resize(samples);

@@ -32,11 +32,11 @@ public:
     void Abort() override;
 
 private:
-    // The open connection in the current format, connecting if there is none.
-    HRESULT ConnectLocked(std::shared_ptr<PulseStream>& connection);
+    HRESULT ConnectLocked(const WaveFormatRecord& format);
 
     std::mutex m_lock;
     WaveFormatRecord m_format;                 // what SetFormat was last given
+    WaveFormatRecord m_speakingAs;             // the format of the speech being played
     WaveFormatRecord m_connectedAs;            // the format of m_connection
     std::shared_ptr<PulseStream> m_connection; // open while speech is queued
     std::shared_ptr<PulseStream> m_draining;   // playing out its last block

@@ -219,6 +219,8 @@ struct DialogRuntime {
             window.exec();
         }
 
+        // The window goes: its handlers see it one last time.
+        Dispatch(record.get(), WM_DESTROY, 0, 0);
         dialog.m_hWnd = nullptr;
         record->wnd = nullptr;
         return dialog.m_nModalResult;

@@ -358,6 +358,11 @@ void CWnd::OnHScroll(UINT, UINT, CScrollBar*)
     Default();
 }
 
+void CWnd::OnDestroy()
+{
+    Default();
+}
+
 HCURSOR CWnd::OnQueryDragIcon()
 {
     return reinterpret_cast<HCURSOR>(Default());

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Speech benchmarks, side by side with eSpeak NG's own command line in one run.
+#
+#   bash bench/run.sh            chapter figures and first-sound latency
+#   bash bench/run.sh --novel    also the peak memory of a whole novel in one file
+#
+# Figures are medians of three runs; the table in bench/README.md was made this way.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh >/dev/null
+bench=${TEMBRIX_BUILD_DIR:-build}/bench/speech_bench
+corpus=${TEMBRIX_CORPUS_DIR:-../shared/corpus}
+work=$(mktemp -d /tmp/tembrix-bench-XXXXXX)
+trap 'rm -rf "$work"; [ -n "${pa_pid_file:-}" ] && kill "$(cat "$pa_pid_file")" 2>/dev/null || true' EXIT
+
+# The first chapter of the Romance of the Three Kingdoms, as the user has it
+# (GBK) and in UTF-8 for the command line.
+iconv -f GB18030 -t UTF-8 "$corpus/sanguo-gbk.txt" | awk '/^第二回/{stop=1} !stop' > "$work/chapter.utf8.txt"
+iconv -f UTF-8 -t GB18030 "$work/chapter.utf8.txt" > "$work/chapter.txt"
+echo "chapter: $(wc -m < "$work/chapter.utf8.txt") characters"
+
+seconds() {
+  local start end
+  start=$(date +%s.%N)
+  bash -c "$1" >/dev/null 2>&1
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+}
+median3() { printf '%s\n' "$@" | sort -n | sed -n 2p; }
+
+run3() {
+  local a b c
+  a=$(seconds "$1"); b=$(seconds "$1"); c=$(seconds "$1")
+  median3 "$a" "$b" "$c"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+
+cli22=$(run3 "espeak-ng -v cmn-latn-pinyin -f '$work/chapter.utf8.txt' -w '$work/cli22.wav'")
+ours22=$(run3 "'$bench' file '$work/chapter.txt' '$work/ours22.wav' 22050 16 1")
+echo "22kHz 16 Bit Mono:   espeak-ng ${cli22}s, Tembrix ${ours22}s, ratio $(ratio "$ours22" "$cli22") (target <= 1.10)"
+
+cli48=$(run3 "espeak-ng -v cmn-latn-pinyin -f '$work/chapter.utf8.txt' --stdout | sox -t wav - -r 48000 -c 2 '$work/cli48.wav'")
+ours48=$(run3 "'$bench' file '$work/chapter.txt' '$work/ours48.wav' 48000 16 2")
+echo "48kHz 16 Bit Stereo: espeak-ng|sox ${cli48}s, Tembrix ${ours48}s, ratio $(ratio "$ours48" "$cli48") (target <= 1.10)"
+soxi -D "$work/cli22.wav" "$work/ours22.wav" | paste -sd' ' | awk '{ printf "audio: espeak-ng %.1fs, Tembrix %.1fs\n", $1, $2 }'
+
+# First sound on a null sink of a private sound server.
+pa_pid_file=$(mktemp)
+PULSE_SERVER=$(bash scripts/sound-server.sh "$pa_pid_file")
+export PULSE_SERVER
+"$bench" latency "$work/chapter.txt"
+
+if [ "${1:-}" = "--novel" ]; then
+  "$bench" file "$corpus/sanguo-gbk.txt" "$work/novel.wav" 22050 16 1
+  soxi "$work/novel.wav" | grep -E 'Duration|File Size'
+fi
