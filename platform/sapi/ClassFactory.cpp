@@ -1,19 +1,34 @@
 // Object creation: the classes of this process are the speech service's.
 
+#include "platform/sapi/ClassFactory.h"
+
 #include "platform/sapi/AudioOutput.h"
 #include "platform/sapi/FileStream.h"
 #include "platform/sapi/Tokens.h"
 #include "platform/sapi/Voice.h"
 
-HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD, REFIID riid, void** ppv)
+#include <mutex>
+
+namespace sapi {
+
+namespace {
+
+std::mutex g_hookLock;
+ClassFactoryHook g_hook;
+
+}  // namespace
+
+void SetClassFactoryHookForTesting(ClassFactoryHook hook)
 {
-    using namespace sapi;
+    std::lock_guard lock(g_hookLock);
+    g_hook = std::move(hook);
+}
+
+HRESULT CreateServiceObject(REFCLSID rclsid, REFIID riid, void** ppv)
+{
     if (!ppv)
         return E_POINTER;
     *ppv = nullptr;
-    if (pUnkOuter)
-        return CLASS_E_NOAGGREGATION;
-
     IUnknown* object = nullptr;
     if (rclsid == CLSID_SpVoice) {
         SpVoice* voice = nullptr;
@@ -34,4 +49,24 @@ HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD, REFIID rii
     const HRESULT hr = object->QueryInterface(riid, ppv);
     object->Release();
     return hr;
+}
+
+}  // namespace sapi
+
+HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD, REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    if (pUnkOuter)
+        return CLASS_E_NOAGGREGATION;
+    sapi::ClassFactoryHook hook;
+    {
+        std::lock_guard lock(sapi::g_hookLock);
+        hook = sapi::g_hook;
+    }
+    HRESULT result = S_OK;
+    if (hook && hook(rclsid, riid, ppv, result))
+        return result;
+    return sapi::CreateServiceObject(rclsid, riid, ppv);
 }

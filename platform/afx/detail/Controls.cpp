@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QCollator>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,6 +18,26 @@
 #include <algorithm>
 
 namespace afx::detail {
+
+namespace {
+
+// A combo box whose drop-down list is wide enough for its longest item, as a
+// list of voice names needs; the box itself keeps the template's width.
+class ComboBox final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        int widest = width();
+        for (int i = 0; i < count(); ++i)
+            widest = std::max(widest, view()->fontMetrics().horizontalAdvance(itemText(i)) + 40);
+        view()->setMinimumWidth(widest);
+        QComboBox::showPopup();
+    }
+};
+
+}  // namespace
 
 QString ToQString(const CString& text)
 {
@@ -110,7 +131,7 @@ QWidget* MakeWidget(const DialogControlTemplate& control, WindowKind& kind, QWid
         }
     case ControlClass::ComboBox: {
         kind = WindowKind::ComboBox;
-        auto* combo = new QComboBox(parent);
+        auto* combo = new ComboBox(parent);
         combo->setEditable((control.style & 0x3) == CBS_DROPDOWN);
         combo->setInsertPolicy(QComboBox::NoInsert);
         return combo;
