@@ -31,6 +31,7 @@ protected:
     afx_msg HCURSOR OnQueryDragIcon();
     afx_msg void OnBnClickedOpenTxt();
     afx_msg void OnBnClickedPreview();
+    afx_msg void OnBnClickedSaveWav();
     afx_msg void OnCbnSelchangeVoice();
     afx_msg void OnCbnSelchangeFormat();
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);

@@ -45,6 +45,19 @@ const DialogControlTemplate kMainControls[] = {
     {IDC_STATIC, C::Button, nullptr, BS_GROUPBOX, 221, 181, 80, 24},
 };
 
+const DialogControlTemplate kSaveAudioControls[] = {
+    {IDOK, C::Button, u"保存", BS_DEFPUSHBUTTON | kTab, 29, 85, 57, 14},
+    {IDCANCEL, C::Button, u"取消", BS_PUSHBUTTON | kTab, 29, 131, 57, 14},
+    {IDC_NO_SPLIT, C::Button, u"暂不分割", BS_AUTOCHECKBOX | kTab, 29, 47, 54, 10},
+    {IDC_SPLIT_COUNT, C::Edit, nullptr, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | kTab, 32, 28, 48, 14},
+    {IDC_STATIC, C::Button, u"分割字数", BS_GROUPBOX, 18, 11, 79, 51},
+    {IDC_STATUS, C::Edit, nullptr,
+     ES_LEFT | ES_MULTILINE | ES_READONLY | ES_WANTRETURN | WS_VSCROLL | WS_HSCROLL | WS_BORDER | kTab, 111, 27, 248, 121},
+    {IDC_STATIC, C::Button, u"输出状态", BS_GROUPBOX, 102, 11, 268, 145},
+    {IDC_STATIC, C::Button, nullptr, BS_GROUPBOX, 17, 70, 80, 86},
+    {IDC_MINIMIZE, C::Button, u"最小化", BS_PUSHBUTTON | kTab, 29, 108, 57, 14},
+};
+
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS;
 
 }  // namespace
@@ -53,4 +66,6 @@ const DialogTemplate kDialogTemplates[] = {
     {IDD_ABOUTBOX, u"关于Tembrix", kDialogStyle, 0, 0, 0, 155, 122, u"MS Shell Dlg", 9, 0, FALSE, 0, kAboutControls},
     {IDD_MAIN_DIALOG, u"Tembrix", kDialogStyle | WS_VISIBLE | WS_MINIMIZEBOX, WS_EX_APPWINDOW, 0, 0, 319, 251,
      u"MS Shell Dlg", 9, 0, FALSE, 0, kMainControls},
+    {IDD_SAVE_AUDIO, u"保存wav文件", kDialogStyle, 0, 0, 0, 384, 171, u"MS Shell Dlg", 8, 400, FALSE, 1,
+     kSaveAudioControls},
 };

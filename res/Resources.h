@@ -3,5 +3,5 @@
 
 #include "platform/afx/Resources.h"
 
-extern const DialogTemplate kDialogTemplates[2];
+extern const DialogTemplate kDialogTemplates[3];
 extern const StringResource kStringTable[18];

@@ -86,3 +86,7 @@ private:
     int m_fd = -1;
     CString m_strFileName;
 };
+
+// Creates a folder (mode 0777 less the user's umask). FALSE when it cannot be
+// made, also when it exists already.
+BOOL CreateDirectoryW(LPCWSTR lpPathName, void* lpSecurityAttributes);

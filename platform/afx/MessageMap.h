@@ -87,3 +87,8 @@ protected:                                         \
          static_cast<ThisClass*>(target)->OnDestroy();                                 \
          return 0;                                                                     \
      }},
+
+#define ON_MESSAGE(message, memberFxn)                                                          \
+    {static_cast<UINT>(message), 0, 0, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT { \
+         return (static_cast<ThisClass*>(target)->*(memberFxn))(wParam, lParam);                \
+     }},

@@ -5,15 +5,29 @@
 
 #include "platform/afx/Wnd.h"
 
+using AFX_THREADPROC = UINT (*)(LPVOID);
+
 class CWinThread : public CCmdTarget {
 public:
     CWnd* m_pMainWnd = nullptr;
+    // A worker's object is deleted by the platform when its thread ends.
+    BOOL m_bAutoDelete = TRUE;
 
     virtual BOOL InitInstance();
     // Runs the thread's message loop; used only when InitInstance returns TRUE.
     virtual int Run();
     virtual int ExitInstance();
 };
+
+inline constexpr int THREAD_PRIORITY_NORMAL = 0;
+
+// Starts a worker thread running pfnThreadProc(pParam). The thread runs at
+// once; its object is deleted when it ends. Threads still running when the
+// program's user interface has ended are waited for before the process exits.
+CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority = THREAD_PRIORITY_NORMAL,
+                           UINT nStackSize = 0, DWORD dwCreateFlags = 0, void* lpSecurityAttrs = nullptr);
+// Waits for every worker thread that has been started (called at shutdown).
+void AfxJoinWorkerThreads();
 
 inline constexpr DWORD AFX_RESTART_MANAGER_SUPPORT_RESTART = 0x01;
 

@@ -72,6 +72,7 @@ inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_HSCROLL = 0x0114;
 inline constexpr UINT WM_ENABLE = 0x000A;
 inline constexpr UINT WM_USER = 0x0400;
+inline constexpr UINT WM_APP = 0x8000;
 
 inline constexpr UINT EM_SETSEL = 0x00B1;
 inline constexpr UINT EM_LINESCROLL = 0x00B6;

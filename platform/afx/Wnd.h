@@ -84,6 +84,9 @@ public:
     HICON GetIcon(BOOL bBigIcon) const;
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Queues the message for the user-interface thread and returns at once;
+    // a message for a window that is gone by then is dropped.
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     // Moves data between the controls and the members DoDataExchange binds
@@ -128,6 +131,7 @@ private:
 class CScrollBar : public CWnd {};
 
 LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 int GetDlgCtrlID(HWND hWnd);
 HWND GetDlgItem(HWND hDlg, int nID);
 int GetSystemMetrics(int nIndex);

@@ -43,3 +43,11 @@ int CoInitializeDepth()
 {
     return t_apartmentDepth;
 }
+
+ULONG RefCounted::ReleaseImpl()
+{
+    const ULONG left = --m_refs;
+    if (left == 0)
+        delete this;
+    return left;
+}

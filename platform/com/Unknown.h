@@ -116,13 +116,8 @@ public:
 
 protected:
     ULONG AddRefImpl() { return ++m_refs; }
-    ULONG ReleaseImpl()
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    // Deletes the object when the last reference goes.
+    ULONG ReleaseImpl();
 
 private:
     std::atomic<ULONG> m_refs{1};

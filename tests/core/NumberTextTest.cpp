@@ -40,8 +40,9 @@ TEST(NumberTextTest, SignedFieldsReadAsPercentD)
         int value = 12345;
         const bool ok = AfxParseSigned(CString(row.typed), value);
         EXPECT_EQ(ok, row.read.has_value()) << CString(row.typed).ToUtf8();
-        if (ok && row.read)
+        if (ok && row.read) {
             EXPECT_EQ(value, *row.read) << CString(row.typed).ToUtf8();
+        }
     }
 }
 
@@ -63,7 +64,8 @@ TEST(NumberTextTest, UnsignedFieldsReadAsPercentU)
         UINT value = 12345;
         const bool ok = AfxParseUnsigned(CString(row.typed), value);
         EXPECT_EQ(ok, row.read.has_value()) << CString(row.typed).ToUtf8();
-        if (ok && row.read)
+        if (ok && row.read) {
             EXPECT_EQ(value, *row.read) << CString(row.typed).ToUtf8();
+        }
     }
 }

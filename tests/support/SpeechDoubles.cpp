@@ -123,7 +123,12 @@ public:
     HRESULT GetOutputStream(ISpStreamFormat** s) override { return m_real->GetOutputStream(s); }
     HRESULT SetVoice(ISpObjectToken* t) override { return m_real->SetVoice(t); }
     HRESULT GetVoice(ISpObjectToken** t) override { return m_real->GetVoice(t); }
-    HRESULT Speak(LPCWSTR p, DWORD f, ULONG* n) override { return m_real->Speak(p, f, n); }
+    HRESULT Speak(LPCWSTR p, DWORD f, ULONG* n) override
+    {
+        if (p && ++m_speakingCalls == m_plan.failSpeakingCall)
+            return E_FAIL;
+        return m_real->Speak(p, f, n);
+    }
     HRESULT Pause() override { return m_real->Pause(); }
     HRESULT Resume() override { return m_real->Resume(); }
     HRESULT WaitUntilDone(ULONG ms) override { return m_real->WaitUntilDone(ms); }
@@ -139,6 +144,7 @@ public:
 private:
     CComPtr<ISpVoice> m_real;
     VoicePlan m_plan;
+    int m_speakingCalls = 0;
 };
 
 }  // namespace

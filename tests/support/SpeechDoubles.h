@@ -49,6 +49,7 @@ struct CategoryPlan {
 struct VoicePlan {
     HRESULT setVolumeResult = S_OK;
     HRESULT setRateResult = S_OK;
+    int failSpeakingCall = 0;  // the n-th Speak with a text fails (0: none)
 };
 
 class SpeechDoubles {

@@ -259,7 +259,7 @@ TEST(SpeechSetupTest, ServiceFaultsAtStart)
 TEST(SpeechSetupTest, WithoutADefaultAudioOutputEveryFormatIsRefused)
 {
     SpeechDoubles doubles;
-    doubles.categories[SPCAT_AUDIOOUT] = CategoryPlan{SPERR_NOT_FOUND};
+    doubles.categories[SPCAT_AUDIOOUT].setIdResult = SPERR_NOT_FOUND;
     CVelmoraDlg dlg;
     bool shown = false;
     RunModal(dlg, [&] {

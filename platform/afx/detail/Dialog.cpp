@@ -199,6 +199,7 @@ struct DialogRuntime {
                 control->widget->lower();
 
         dialog.m_hWnd = record.get();
+        RegisterWindow(record.get());
         dialog.m_ended = false;
         dialog.m_nModalResult = -1;
 
@@ -221,6 +222,7 @@ struct DialogRuntime {
 
         // The window goes: its handlers see it one last time.
         Dispatch(record.get(), WM_DESTROY, 0, 0);
+        UnregisterWindow(record.get());
         dialog.m_hWnd = nullptr;
         record->wnd = nullptr;
         return dialog.m_nModalResult;

@@ -174,3 +174,8 @@ void CFile::ThrowOsError(int osError) const
 {
     throw CFileException(CFileException::OsErrorToException(osError), osError, m_strFileName);
 }
+
+BOOL CreateDirectoryW(LPCWSTR lpPathName, void*)
+{
+    return lpPathName && ::mkdir(CString(lpPathName).ToUtf8().c_str(), 0777) == 0;
+}

@@ -39,7 +39,11 @@ Platform::Platform(int& argc, char** argv)
     QApplication::setApplicationName(afx::detail::ToQString(AfxGetAppName()));
 }
 
-Platform::~Platform() = default;
+Platform::~Platform()
+{
+    // A worker that has finished its work may still be returning.
+    AfxJoinWorkerThreads();
+}
 
 }  // namespace afx
 

@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 
 #include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -121,3 +124,34 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*)
 }
 
 void AfxEnableControlContainer() {}
+
+namespace {
+
+std::mutex g_workersLock;
+std::vector<std::thread> g_workers;
+
+}  // namespace
+
+CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int, UINT, DWORD, void*)
+{
+    auto* thread = new CWinThread;
+    std::lock_guard lock(g_workersLock);
+    g_workers.emplace_back([thread, pfnThreadProc, pParam] {
+        pfnThreadProc(pParam);
+        if (thread->m_bAutoDelete)
+            delete thread;
+    });
+    return thread;
+}
+
+void AfxJoinWorkerThreads()
+{
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard lock(g_workersLock);
+        workers.swap(g_workers);
+    }
+    for (std::thread& worker : workers)
+        if (worker.joinable())
+            worker.join();
+}

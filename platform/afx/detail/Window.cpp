@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <mutex>
+#include <set>
+
 using namespace afx::detail;
 
 struct HDC__ {
@@ -83,6 +86,29 @@ LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+namespace {
+std::mutex g_liveLock;
+std::set<HWND> g_liveWindows;
+}  // namespace
+
+void RegisterWindow(HWND hWnd)
+{
+    std::lock_guard lock(g_liveLock);
+    g_liveWindows.insert(hWnd);
+}
+
+void UnregisterWindow(HWND hWnd)
+{
+    std::lock_guard lock(g_liveLock);
+    g_liveWindows.erase(hWnd);
+}
+
+bool IsLiveWindow(HWND hWnd)
+{
+    std::lock_guard lock(g_liveLock);
+    return g_liveWindows.count(hWnd) != 0;
+}
+
 QWidget* ModalOwner()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
@@ -104,6 +130,20 @@ LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (!hWnd)
         return 0;
     return OnUiThread([=] { return Dispatch(hWnd, message, wParam, lParam); });
+}
+
+BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!hWnd)
+        return FALSE;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [=] {
+            if (IsLiveWindow(hWnd))
+                Dispatch(hWnd, message, wParam, lParam);
+        },
+        Qt::QueuedConnection);
+    return TRUE;
 }
 
 int GetDlgCtrlID(HWND hWnd)
@@ -258,6 +298,11 @@ HICON CWnd::GetIcon(BOOL bBigIcon) const
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return SendMessageW(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return PostMessageW(m_hWnd, message, wParam, lParam);
 }
 
 LRESULT CWnd::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lParam)

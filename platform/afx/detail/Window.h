@@ -43,6 +43,11 @@ namespace afx::detail {
 // that leaves the handler as Windows does. Runs on the user-interface thread.
 LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Windows that exist now; a posted message finds its window here or is dropped.
+void RegisterWindow(HWND hWnd);
+void UnregisterWindow(HWND hWnd);
+bool IsLiveWindow(HWND hWnd);
+
 // Creates the widgets of a control from its template.
 std::unique_ptr<HWND__> CreateControl(const DialogControlTemplate& control, HWND dialog, QWidget* parent,
                                       const QFont& font, int baseUnitX, int baseUnitY);

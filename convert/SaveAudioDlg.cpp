@@ -1,0 +1,102 @@
+#include "convert/SaveAudioDlg.h"
+
+#include "app/VelmoraDlg.h"
+
+#include <climits>
+
+BEGIN_MESSAGE_MAP(CSaveAudioDlg, CDialogEx)
+    ON_BN_CLICKED(IDOK, &CSaveAudioDlg::OnBnClickedSave)
+    ON_BN_CLICKED(IDC_MINIMIZE, &CSaveAudioDlg::OnBnClickedMinimize)
+    ON_MESSAGE(WM_SAVE_THREAD_ENDED, &CSaveAudioDlg::OnSaveThreadEnded)
+END_MESSAGE_MAP()
+
+CSaveAudioDlg::CSaveAudioDlg(CWnd* pParent) : CDialogEx(IDD, pParent) {}
+
+void CSaveAudioDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialogEx::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_SPLIT_COUNT, m_nSplitCount);
+}
+
+void CSaveAudioDlg::OnBnClickedSave()
+{
+    if (!UpdateData(TRUE))
+        return;
+    if (m_nSplitCount == 0) {
+        AfxMessageBox(u"分割字数应当大于0，请重新填写！", MB_OK);
+        return;
+    }
+    // The conversions count in signed 32 bits; a larger count (a typed minus
+    // sign becomes one) would never end.
+    if (m_nSplitCount > static_cast<UINT>(INT_MAX)) {
+        AfxMessageBox(u"分割字数不能超过2147483647，请重新填写！", MB_OK);
+        return;
+    }
+
+    m_saving = true;
+    m_stopRequested = false;
+    m_pSaveThread = AfxBeginThread(SaveThreadProc, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr);
+    GetDlgItem(IDOK)->SetWindowText(u"正在保存...");
+    GetDlgItem(IDOK)->EnableWindow(FALSE);
+}
+
+void CSaveAudioDlg::OnBnClickedMinimize()
+{
+    g_pMainDlg->ShowWindow(SW_MINIMIZE);
+}
+
+void CSaveAudioDlg::OnCancel()
+{
+    if (!m_saving) {
+        CDialogEx::OnCancel();
+        return;
+    }
+    // A save runs: stop it, and close once the worker has finished its
+    // bookkeeping (the voice's output back, the file closed, the log ended).
+    m_closeWhenDone = true;
+    m_stopRequested = true;
+    GetDlgItem(IDCANCEL)->EnableWindow(FALSE);
+    g_pMainDlg->m_cpVoice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr);
+}
+
+LRESULT CSaveAudioDlg::OnSaveThreadEnded(WPARAM, LPARAM)
+{
+    m_saving = false;
+    if (m_closeWhenDone)
+        EndDialog(IDCANCEL);
+    return 0;
+}
+
+void CSaveAudioDlg::ShowStatus()
+{
+    GetDlgItem(IDC_STATUS)->SetWindowText(m_strStatus);
+}
+
+void CSaveAudioDlg::AppendStatus(LPCWSTR text)
+{
+    m_strStatus += text;
+    ShowStatus();
+}
+
+void CSaveAudioDlg::ScrollStatus(int lines)
+{
+    SendDlgItemMessage(IDC_STATUS, EM_LINESCROLL, 0, lines);
+}
+
+UINT SaveThreadProc(LPVOID pParam)
+{
+    auto* dlg = static_cast<CSaveAudioDlg*>(pParam);
+    // The check box is read once: changing it during the save changes nothing.
+    const LRESULT noSplit = SendMessageW(::GetDlgItem(dlg->m_hWnd, IDC_NO_SPLIT), BM_GETCHECK, 0, 0);
+    if (noSplit == BST_CHECKED)
+        dlg->SaveSingleFile();
+    else
+        dlg->SaveSplitFiles();
+
+    dlg->GetDlgItem(IDOK)->SetWindowText(u"重新保存");
+    dlg->GetDlgItem(IDCANCEL)->SetWindowText(u"完成");
+    dlg->GetDlgItem(IDOK)->EnableWindow(TRUE);
+    // The dialog may close from now on; this thread no longer touches it.
+    dlg->PostMessage(WM_SAVE_THREAD_ENDED);
+    return 0;
+}

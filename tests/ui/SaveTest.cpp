@@ -1,0 +1,396 @@
+// Saving: the save dialog, its worker, and the single-file and split conversions,
+// with the real voice and real files.
+
+#include "app/VelmoraDlg.h"
+#include "convert/SaveAudioDlg.h"
+#include "support/Audio.h"
+#include "support/Corpus.h"
+#include "support/SpeechDoubles.h"
+#include "ui/DialogDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <sndfile.h>
+
+using namespace testsupport;
+
+namespace {
+
+QString Q(const std::filesystem::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 120000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qSleep(5);
+    }
+    return true;
+}
+
+std::u16string Repeat(const std::u16string& unit, size_t length)
+{
+    std::u16string text;
+    while (text.size() < length)
+        text += unit;
+    return text.substr(0, length);
+}
+
+// The log as lines.
+std::vector<std::u16string> LogLines(const CSaveAudioDlg& dlg)
+{
+    std::vector<std::u16string> lines;
+    const std::u16string& log = dlg.m_strStatus.Str();
+    size_t start = 0;
+    for (;;) {
+        const size_t end = log.find(u"\r\n", start);
+        lines.push_back(log.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start));
+        if (end == std::u16string::npos)
+            return lines;
+        start = end + 2;
+    }
+}
+
+struct SaveRun {
+    bool askedForFile = false;
+    bool finished = false;
+};
+
+// Presses "保存" in the save dialog, answers the worker's file dialog, and waits
+// until the buttons say the worker is done.
+SaveRun Save(CSaveAudioDlg& save, const std::function<void(QFileDialog*)>& answer)
+{
+    SaveRun run;
+    auto* saveButton = Control<QPushButton>(save, IDOK);
+    run.askedForFile = AnswerFileDialog(answer, [&] {
+        saveButton->click();
+        run.finished = WaitUntil([&] { return saveButton->text() == "重新保存" && saveButton->isEnabled(); });
+    });
+    return run;
+}
+
+// Runs the main dialog with `text` and `format` chosen, and the save dialog in it.
+void WithSaveDialog(const std::u16string& text, const QString& format,
+                    const std::function<void(CVelmoraDlg&, CSaveAudioDlg&)> script)
+{
+    CVelmoraDlg main;
+    RunModal(main, [&] {
+        Control<QPlainTextEdit>(main, IDC_TEXT)->setPlainText(QString::fromStdU16String(text));
+        auto* formats = Control<QComboBox>(main, IDC_FORMAT);
+        const int index = formats->findText(format);
+        ASSERT_GE(index, 0);
+        formats->setCurrentIndex(index);
+        emit formats->activated(index);
+        ASSERT_TRUE(main.UpdateData(TRUE));
+        CSaveAudioDlg save;
+        RunModal(save, [&] { script(main, save); });
+    });
+}
+
+}  // namespace
+
+TEST(SaveDialogTest, OpensWithItsDefaultsAndChecksTheCount)
+{
+    WithSaveDialog(u"你好", "22kHz 16 Bit Mono", [](CVelmoraDlg&, CSaveAudioDlg& save) {
+        auto* count = Control<QLineEdit>(save, IDC_SPLIT_COUNT);
+        auto* noSplit = Control<QCheckBox>(save, IDC_NO_SPLIT);
+        EXPECT_EQ(count->text(), "1500");
+        EXPECT_FALSE(noSplit->isChecked());
+        EXPECT_TRUE(Control<QPlainTextEdit>(save, IDC_STATUS)->toPlainText().isEmpty());
+
+        const struct Row {
+            const char* typed;
+            bool noSplit;
+            const char* message;  // nullptr: accepted
+            UINT stored;
+        } rows[] = {
+            {"0", false, "分割字数应当大于0，请重新填写！", 0},
+            {"0", true, "分割字数应当大于0，请重新填写！", 0},
+            {"abc", false, "请输入一个正整数。", 0},
+            {"abc", true, "请输入一个正整数。", 0},
+            {"", false, "请输入一个正整数。", 0},
+            {"-1", false, "分割字数不能超过2147483647，请重新填写！", 4294967295u},
+            {"4294967296", false, "分割字数不能超过2147483647，请重新填写！", 4294967295u},
+        };
+        for (const Row& row : rows) {
+            count->setText(row.typed);
+            noSplit->setChecked(row.noSplit);
+            const auto boxes = CollectMessageBoxes([&] { Control<QPushButton>(save, IDOK)->click(); });
+            ASSERT_EQ(boxes.size(), 1u) << row.typed;
+            EXPECT_EQ(boxes[0].text, row.message) << row.typed;
+            EXPECT_EQ(Control<QPushButton>(save, IDOK)->text(), "保存") << "no save started";
+        }
+        noSplit->setChecked(false);
+
+        // "12abc" is 12, and Enter in the field acts as "保存".
+        count->setText("  12abc");
+        count->setFocus();
+        EXPECT_TRUE(AnswerFileDialog([](QFileDialog* d) { d->reject(); },
+                                     [&] {
+                                         QTest::keyClick(count, Qt::Key_Return);
+                                         WaitUntil([&] { return Control<QPushButton>(save, IDOK)->isEnabled(); });
+                                     }));
+        EXPECT_EQ(save.m_nSplitCount, 12u);
+        // Cancelling the worker's file dialog still relabels the buttons.
+        EXPECT_EQ(Control<QPushButton>(save, IDOK)->text(), "重新保存");
+        EXPECT_EQ(Control<QPushButton>(save, IDCANCEL)->text(), "完成");
+        EXPECT_TRUE(save.m_strStatus.IsEmpty());
+    });
+}
+
+TEST(SaveSingleFileTest, SavesTheTextInTheChosenFormatAndGivesTheOutputBack)
+{
+    TempDir dir;
+    const auto path = dir / "book.wav";
+    WriteBytes(path, std::string(1 << 20, 'x'));  // replaced without a question
+    const std::u16string text = u"滚滚长江东逝水，浪花淘尽英雄。<speak>是非成败转头空</speak>。";
+    WithSaveDialog(text, "16kHz 8 Bit Stereo", [&](CVelmoraDlg& main, CSaveAudioDlg& save) {
+        Control<QCheckBox>(save, IDC_NO_SPLIT)->setChecked(true);
+        const SaveRun run = Save(save, ChooseFile(Q(path)));
+        ASSERT_TRUE(run.askedForFile);
+        ASSERT_TRUE(run.finished);
+        const std::vector<std::u16string> expected = {u"音频文件将保存到:", path.u16string(), u"正在保存音频文件...",
+                                                      u"保存完成！", u"保存工作已经结束！"};
+        EXPECT_EQ(LogLines(save), expected);
+        EXPECT_EQ(Control<QPlainTextEdit>(save, IDC_STATUS)->toPlainText().toStdU16String().size() + 4,
+                  save.m_strStatus.Str().size()) << "the log control shows the log";
+
+        const WavInfo info = ReadWav(path);
+        ASSERT_TRUE(info.opened);
+        EXPECT_EQ(info.rate, 16000);
+        EXPECT_EQ(info.channels, 2);
+        EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_U8);
+        const auto reference = dir / "reference.wav";
+        ASSERT_EQ(SpeakToFile(main.m_cpVoice, reference, PcmFormat(22050, 16, 1), text), S_OK);
+        EXPECT_NEAR(info.seconds, ReadWav(reference).seconds, 0.1);
+
+        // The voice speaks to the audio device again.
+        CComPtr<ISpStreamFormat> output;
+        ASSERT_EQ(main.m_cpVoice->GetOutputStream(&output), S_OK);
+        CComPtr<ISpAudio> audio;
+        EXPECT_EQ(output.QueryInterface(&audio), S_OK);
+        EXPECT_EQ(static_cast<ISpAudio*>(audio), static_cast<ISpAudio*>(main.m_cpOutAudio));
+
+        // "重新保存": an empty text this time, and a new log.
+        main.m_strText.Empty();
+        const SaveRun again = Save(save, ChooseFile(Q(dir / "empty.wav")));
+        ASSERT_TRUE(again.finished);
+        EXPECT_EQ(LogLines(save).size(), 5u);
+        EXPECT_EQ(LogLines(save)[1], (dir / "empty.wav").u16string());
+        EXPECT_TRUE(ReadWav(dir / "empty.wav").opened);
+    });
+}
+
+TEST(SaveSplitFilesTest, CutsTheTextIntoNumberedFiles)
+{
+    const std::u16string sentence = u"滚滚长江东逝水，浪花淘尽英雄。";
+    const struct Row {
+        const char* what;
+        std::u16string text;
+        UINT count;
+        std::vector<size_t> pieceLengths;  // one per file
+    } rows[] = {
+        {"3000 at 1500", Repeat(sentence, 3000), 1500, {1500, 1500}},
+        {"3001 at 1500", Repeat(sentence, 3001), 1500, {1500, 1500, 1}},
+        {"shorter than the count", Repeat(sentence, 40), 1500, {40}},
+        {"empty", u"", 1500, {}},
+        {"ten files", Repeat(sentence, 20), 2, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+    };
+    for (const Row& row : rows) {
+        TempDir dir;
+        const auto folder = dir / "book";
+        WithSaveDialog(row.text, "22kHz 16 Bit Mono", [&](CVelmoraDlg& main, CSaveAudioDlg& save) {
+            Control<QLineEdit>(save, IDC_SPLIT_COUNT)->setText(QString::number(row.count));
+            const SaveRun run = Save(save, ChooseFile(Q(folder)));
+            ASSERT_TRUE(run.finished) << row.what;
+
+            std::vector<std::u16string> expected = {
+                u"共有" + std::u16string(CString::FromUtf8(std::to_string(row.pieceLengths.size())).Str()) + u"个音频文件将保存到文件夹中:",
+                folder.u16string(), u""};
+            for (size_t k = 0; k < row.pieceLengths.size(); ++k) {
+                const auto file = folder / ("book" + std::to_string(k + 1) + ".wav");
+                expected.insert(expected.end(), {u"", u"正在保存音频文件:", file.u16string(), u"保存完成！"});
+            }
+            expected.push_back(u"保存工作已经结束！");
+            EXPECT_EQ(LogLines(save), expected) << row.what;
+            EXPECT_TRUE(std::filesystem::is_directory(folder)) << row.what;
+
+            size_t files = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                files += entry.path().extension() == ".wav";
+            EXPECT_EQ(files, row.pieceLengths.size()) << row.what;
+
+            // Each file holds the speech of its piece.
+            for (size_t k = 0; k < row.pieceLengths.size() && k < 3; ++k) {
+                const auto file = folder / ("book" + std::to_string(k + 1) + ".wav");
+                const std::u16string piece = row.text.substr(k * row.count, row.count);
+                const auto reference = dir / ("piece" + std::to_string(k) + ".wav");
+                ASSERT_EQ(SpeakToFile(main.m_cpVoice, reference, PcmFormat(22050, 16, 1), piece), S_OK);
+                EXPECT_NEAR(ReadWav(file).seconds, ReadWav(reference).seconds, 0.1) << row.what << " file " << k + 1;
+            }
+        });
+    }
+}
+
+TEST(SaveSplitFilesTest, FoldersThatExistOrCannotBeMade)
+{
+    const std::u16string text = Repeat(u"你好，世界。", 180);
+    {
+        // An existing folder is written into; same-named files are replaced.
+        TempDir dir;
+        const auto folder = dir / "existing";
+        WithSaveDialog(text, "22kHz 16 Bit Mono", [&](CVelmoraDlg&, CSaveAudioDlg& save) {
+            Control<QLineEdit>(save, IDC_SPLIT_COUNT)->setText("20");
+            const SaveRun run = Save(save, [&](QFileDialog* d) {
+                d->selectFile(Q(folder));
+                // The folder appears once the name is chosen, as if made meanwhile.
+                QObject::connect(d, &QDialog::accepted, [&] {
+                    std::filesystem::create_directory(folder);
+                    WriteBytes(folder / "existing1.wav", std::string(1 << 20, 'x'));
+                    WriteBytes(folder / "keep.txt", "keep");
+                });
+                static_cast<QDialog*>(d)->accept();
+            });
+            ASSERT_TRUE(run.finished);
+            EXPECT_EQ(LogLines(save).back(), u"保存工作已经结束！");
+            EXPECT_TRUE(ReadWav(folder / "existing2.wav").opened);
+            EXPECT_TRUE(ReadWav(folder / "existing1.wav").opened);
+            EXPECT_TRUE(std::filesystem::exists(folder / "keep.txt"));
+        });
+    }
+    {
+        // A folder whose parent is missing: every file fails, none is made.
+        TempDir dir;
+        const auto folder = dir / "missing" / "book";
+        WithSaveDialog(text, "22kHz 16 Bit Mono", [&](CVelmoraDlg& main, CSaveAudioDlg& save) {
+            Control<QLineEdit>(save, IDC_SPLIT_COUNT)->setText("60");
+            const SaveRun run = Save(save, ChooseFile(Q(folder)));
+            ASSERT_TRUE(run.finished);
+            const auto lines = LogLines(save);
+            int failures = 0;
+            for (const auto& line : lines)
+                failures += line == u"保存时出现错误";
+            EXPECT_EQ(failures, 3);
+            EXPECT_FALSE(std::filesystem::exists(folder));
+            CComPtr<ISpStreamFormat> output;
+            main.m_cpVoice->GetOutputStream(&output);
+            EXPECT_EQ(static_cast<ISpStreamFormat*>(output), static_cast<ISpStreamFormat*>(static_cast<ISpAudio*>(main.m_cpOutAudio)));
+        });
+    }
+}
+
+TEST(SaveSplitFilesTest, ASpeakFailureOnTheThirdFileEndsTheRun)
+{
+    SpeechDoubles doubles;
+    doubles.replaceVoice = true;
+    doubles.voice.failSpeakingCall = 3;
+    TempDir dir;
+    const auto folder = dir / "book";
+    WithSaveDialog(Repeat(u"你好，世界。", 50), "22kHz 16 Bit Mono", [&](CVelmoraDlg&, CSaveAudioDlg& save) {
+        Control<QLineEdit>(save, IDC_SPLIT_COUNT)->setText("10");
+        const SaveRun run = Save(save, ChooseFile(Q(folder)));
+        ASSERT_TRUE(run.finished);
+        const auto lines = LogLines(save);
+        ASSERT_GE(lines.size(), 5u);
+        const std::vector<std::u16string> tail(lines.end() - 5, lines.end());
+        const std::vector<std::u16string> expected = {
+            u"正在保存音频文件:", (folder / "book3.wav").u16string(),
+            u"转换时发生错误，这可能由于字数过多，或者当前选择的语音不可用", u"请做相应更改后再试.", u"保存工作已经结束！"};
+        EXPECT_EQ(tail, expected);
+        EXPECT_GT(ReadWav(folder / "book1.wav").seconds, 0.5);
+        EXPECT_GT(ReadWav(folder / "book2.wav").seconds, 0.5);
+        EXPECT_TRUE(std::filesystem::exists(folder / "book3.wav"));
+        EXPECT_EQ(ReadWav(folder / "book3.wav").frames, 0);
+        EXPECT_FALSE(std::filesystem::exists(folder / "book4.wav"));
+    });
+}
+
+TEST(SaveDialogTest, ClosingDuringASaveStopsItAndTheDialogClosesWhenTheWorkerEnds)
+{
+    TempDir dir;
+    std::u16string longText;
+    for (int i = 0; i < 400; ++i)
+        longText += u"滚滚长江东逝水，浪花淘尽英雄。是非成败转头空，青山依旧在，几度夕阳红。";
+    CVelmoraDlg main;
+    RunModal(main, [&] {
+        Control<QPlainTextEdit>(main, IDC_TEXT)->setPlainText(QString::fromStdU16String(longText));
+        ASSERT_TRUE(main.UpdateData(TRUE));
+        CComPtr<ISpStreamFormat> before;
+        main.m_cpVoice->GetOutputStream(&before);
+        CSaveAudioDlg save;
+        bool closedWhileSaving = false;
+        const INT_PTR result = RunModal(save, [&] {
+            Control<QLineEdit>(save, IDC_SPLIT_COUNT)->setText("300");
+            auto* noSplit = Control<QCheckBox>(save, IDC_NO_SPLIT);
+            AnswerFileDialog(ChooseFile(Q(dir / "book")), [&] {
+                Control<QPushButton>(save, IDOK)->click();
+                WaitUntil([&] { return std::filesystem::exists(dir / "book" / "book2.wav"); });
+            });
+            noSplit->setChecked(true);  // no effect on the running save
+            closedWhileSaving = Control<QPushButton>(save, IDOK)->text() == "正在保存...";
+            DialogWidget(save)->close();  // the close box
+            WaitUntil([&] { return !DialogWidget(save) || !DialogWidget(save)->isVisible(); }, 10000);
+        });
+        EXPECT_TRUE(closedWhileSaving);
+        EXPECT_EQ(result, IDCANCEL);
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "book"))
+            files += ReadWav(entry.path()).opened;
+        EXPECT_GE(files, 2u);
+        EXPECT_LT(files, 40u) << "the save stopped";
+        // The voice is back on its output and idle.
+        CComPtr<ISpStreamFormat> after;
+        main.m_cpVoice->GetOutputStream(&after);
+        EXPECT_EQ(static_cast<ISpStreamFormat*>(after), static_cast<ISpStreamFormat*>(before));
+        EXPECT_EQ(main.m_cpVoice->WaitUntilDone(0), S_OK);
+    });
+}
+
+TEST(SaveSplitFilesTest, CorpusChaptersSplitIntoPlayableFiles)
+{
+    const auto path = CorpusDir() / "xiyouji-gb18030.txt";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << "corpus not found at " << CorpusDir();
+    const std::u16string text = IconvToUtf16(path, "GB18030").substr(0, 30000);
+    TempDir dir;
+    const auto folder = dir / "xiyouji";
+    WithSaveDialog(text, "11kHz 8 Bit Mono", [&](CVelmoraDlg&, CSaveAudioDlg& save) {
+        const SaveRun run = Save(save, ChooseFile(Q(folder)));
+        ASSERT_TRUE(run.finished);
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const WavInfo info = ReadWav(entry.path());
+            EXPECT_TRUE(info.opened && info.seconds > 1) << entry.path();
+            ++files;
+        }
+        // The editor ends its lines with CR LF, so the text saved is what it holds.
+        const size_t length = static_cast<size_t>(g_pMainDlg->m_strText.GetLength());
+        EXPECT_GT(length, 30000u);
+        EXPECT_EQ(files, (length + 1499) / 1500);
+    });
+}
+
+TEST(SaveDialogTest, MinimizeHidesTheMainWindow)
+{
+    WithSaveDialog(u"你好", "22kHz 16 Bit Mono", [](CVelmoraDlg& main, CSaveAudioDlg& save) {
+        Control<QPushButton>(save, IDC_MINIMIZE)->click();
+        EXPECT_TRUE(DialogWidget(main)->isMinimized());
+        DialogWidget(main)->showNormal();
+    });
+}
