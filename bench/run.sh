@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Speech benchmarks, side by side with eSpeak NG's own command line in one run.
 #
-#   bash bench/run.sh            chapter figures and first-sound latency
-#   bash bench/run.sh --novel    also the peak memory of a whole novel in one file
+#   bash bench/run.sh            chapter figures, first-sound latency, window responsiveness
+#   bash bench/run.sh --novel    also a whole novel in one file: peak memory at 22 kHz, and
+#                                at 48 kHz stereo (past 4 GiB) that the file plays to its end
 #
 # Figures are medians of three runs; the table in bench/README.md was made this way.
 set -euo pipefail
@@ -52,7 +53,20 @@ PULSE_SERVER=$(bash scripts/sound-server.sh "$pa_pid_file")
 export PULSE_SERVER
 "$bench" latency "$work/chapter.txt"
 
+# The window while saving a few chapters through the real dialogs, split and in one file.
+ui_bench=${TEMBRIX_BUILD_DIR:-build}/bench/ui_latency_bench
+iconv -f GB18030 -t UTF-8 "$corpus/sanguo-gbk.txt" | head -c 180000 | iconv -f UTF-8 -t GB18030 -c > "$work/chapters.txt" 2>/dev/null || true
+"$ui_bench" "$work/chapters.txt" "$work/split" split 2>/dev/null | grep save
+"$ui_bench" "$work/chapters.txt" "$work/one.wav" single 2>/dev/null | grep save
+rm -rf "$work/split" "$work/one.wav"
+
 if [ "${1:-}" = "--novel" ]; then
   "$bench" file "$corpus/sanguo-gbk.txt" "$work/novel.wav" 22050 16 1
   soxi "$work/novel.wav" | grep -E 'Duration|File Size'
+  rm -f "$work/novel.wav"
+  "$bench" file "$corpus/sanguo-gbk.txt" "$work/novel48.wav" 48000 16 2
+  soxi "$work/novel48.wav" | grep -E 'Duration|File Size'
+  # The last minute of the file reads back as sound.
+  total=$(soxi -D "$work/novel48.wav")
+  sox "$work/novel48.wav" -n trim "$(awk -v t="$total" 'BEGIN { print t - 60 }')" stat 2>&1 | grep -E 'Length|Maximum amplitude'
 fi
