@@ -8,6 +8,7 @@
 
 #include "app/TextFileDecoding.h"
 #include "platform/sapi/Sapi.h"
+#include "platform/sapi/WaveFormat.h"
 
 #include <pulse/simple.h>
 #include <sys/resource.h>
@@ -50,13 +51,7 @@ int SpeakToFile(const char* textPath, const char* outPath, unsigned rate, unsign
     CComPtr<ISpVoice> voice;
     if (FAILED(voice.CoCreateInstance(CLSID_SpVoice)))
         return 1;
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = static_cast<WORD>(channels);
-    format.nSamplesPerSec = rate;
-    format.wBitsPerSample = static_cast<WORD>(bits);
-    format.nBlockAlign = static_cast<WORD>(channels * bits / 8);
-    format.nAvgBytesPerSec = format.nBlockAlign * rate;
+    const WAVEFORMATEX format = sapi::WaveFormatRecord::Pcm(rate, bits, channels).Get();
     CComPtr<ISpStream> stream;
     stream.CoCreateInstance(CLSID_SpStream);
     const std::u16string name(outPath, outPath + std::char_traits<char>::length(outPath));

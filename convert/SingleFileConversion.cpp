@@ -2,8 +2,8 @@
 // current output, with every step in the status log.
 
 #include "app/VelmoraDlg.h"
+#include "convert/FileStreamBinding.h"
 #include "convert/SaveAudioDlg.h"
-#include "speech/FormatTable.h"
 
 void CSaveAudioDlg::SaveSingleFile()
 {
@@ -30,15 +30,7 @@ void CSaveAudioDlg::SaveSingleFile()
             status = E_FAIL;
             break;
         }
-        status = ReadStreamFormat(format, savedOutput);
-        if (FAILED(status))
-            break;
-        status = CoCreateInstance(CLSID_SpStream, nullptr, CLSCTX_ALL, IID_ISpStream, reinterpret_cast<void**>(&fileStream));
-        if (SUCCEEDED(status)) {
-            status = fileStream->BindToFile(path, SPFM_CREATE_ALWAYS, &format.formatId, format.waveFormat, SPFEI_ALL_EVENTS);
-            if (FAILED(status))
-                fileStream.Release();
-        }
+        status = BindFileStream(savedOutput, path, format, fileStream);
         if (FAILED(status))
             break;
         status = voice->SetOutput(fileStream, TRUE);

@@ -2,8 +2,8 @@
 // spoken into a numbered WAV file in a new folder, one after the other.
 
 #include "app/VelmoraDlg.h"
+#include "convert/FileStreamBinding.h"
 #include "convert/SaveAudioDlg.h"
-#include "speech/FormatTable.h"
 
 void CSaveAudioDlg::SaveSplitFiles()
 {
@@ -52,16 +52,7 @@ void CSaveAudioDlg::SaveSplitFiles()
                 status = E_FAIL;
                 break;
             }
-            status = ReadStreamFormat(format, savedOutput);
-            if (FAILED(status))
-                break;
-            status = CoCreateInstance(CLSID_SpStream, nullptr, CLSCTX_ALL, IID_ISpStream, reinterpret_cast<void**>(&fileStream));
-            if (SUCCEEDED(status)) {
-                status = fileStream->BindToFile(fileName, SPFM_CREATE_ALWAYS, &format.formatId, format.waveFormat,
-                                                SPFEI_ALL_EVENTS);
-                if (FAILED(status))
-                    fileStream.Release();
-            }
+            status = BindFileStream(savedOutput, fileName, format, fileStream);
             if (FAILED(status))
                 break;
             status = voice->SetOutput(fileStream, TRUE);

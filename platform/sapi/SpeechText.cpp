@@ -1,5 +1,7 @@
 #include "platform/sapi/SpeechText.h"
 
+#include "platform/Utf.h"
+
 namespace sapi {
 
 namespace {
@@ -22,25 +24,6 @@ bool EndsSentence(char16_t c)
 bool EndsClause(char16_t c)
 {
     return c == u'，' || c == u',' || c == u'、' || c == u' ' || c == u'\t' || c == u'：' || c == u':';
-}
-
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 }  // namespace

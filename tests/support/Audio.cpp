@@ -1,5 +1,7 @@
 #include "support/Audio.h"
 
+#include "platform/sapi/WaveFormat.h"
+
 #include <pulse/simple.h>
 #include <sndfile.h>
 
@@ -42,14 +44,7 @@ WavInfo ReadWav(const std::filesystem::path& path)
 
 WAVEFORMATEX PcmFormat(unsigned rate, unsigned bits, unsigned channels)
 {
-    WAVEFORMATEX f{};
-    f.wFormatTag = WAVE_FORMAT_PCM;
-    f.nChannels = static_cast<WORD>(channels);
-    f.nSamplesPerSec = rate;
-    f.wBitsPerSample = static_cast<WORD>(bits);
-    f.nBlockAlign = static_cast<WORD>(channels * bits / 8);
-    f.nAvgBytesPerSec = f.nBlockAlign * rate;
-    return f;
+    return sapi::WaveFormatRecord::Pcm(rate, bits, channels).Get();
 }
 
 WAVEFORMATEX CompandedFormat(WORD tag, unsigned rate, unsigned channels)
