@@ -134,8 +134,9 @@ TEST(SaveDialogTest, OpensWithItsDefaultsAndChecksTheCount)
             const auto boxes = CollectMessageBoxes([&] { Control<QPushButton>(save, IDOK)->click(); });
             ASSERT_EQ(boxes.size(), 1u) << row.typed;
             EXPECT_EQ(boxes[0].text, row.message) << row.typed;
-            if (row.stored)
+            if (row.stored) {
                 EXPECT_EQ(save.m_nSplitCount, row.stored) << row.typed;
+            }
             EXPECT_EQ(Control<QPushButton>(save, IDOK)->text(), "保存") << "no save started";
         }
         noSplit->setChecked(false);
