@@ -9,6 +9,9 @@ bash scripts/build.sh
 # The dialogs are tested on Qt's offscreen platform: no display is needed.
 export QT_QPA_PLATFORM=offscreen
 
+# Under ThreadSanitizer, libraries built without it are not reported on.
+export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
+
 # Sound goes to a private PulseAudio server with a null sink.
 pid_file=$(mktemp)
 PULSE_SERVER=$(bash scripts/sound-server.sh "$pid_file")

@@ -4,6 +4,10 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 namespace afx::detail {
 
 bool IsUiThread()
@@ -18,9 +22,29 @@ void RunOnUiThread(const std::function<void()>& work)
         work();
         return;
     }
-    // The worker blocks until the user-interface thread has run the work in its
-    // event loop; nested modal loops there serve it as well.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&work] { work(); }, Qt::BlockingQueuedConnection);
+    // The work is queued to the user-interface thread's event loop (nested
+    // modal loops serve it too) and the caller waits for it to be done. The
+    // hand-over is a plain mutex and condition variable, so that what the
+    // work wrote is visible to the caller afterwards, and checkers see why.
+    struct Handshake {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool done = false;
+    };
+    auto handshake = std::make_shared<Handshake>();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [handshake, &work] {
+            work();
+            {
+                std::lock_guard lock(handshake->lock);
+                handshake->done = true;
+            }
+            handshake->changed.notify_one();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(handshake->lock);
+    handshake->changed.wait(lock, [&] { return handshake->done; });
 }
 
 }  // namespace afx::detail
