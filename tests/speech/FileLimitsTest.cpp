@@ -61,11 +61,8 @@ TEST(FileLimitsTest, FilesPast4GiBBecomeRf64AndReadBackWhole)
         GTEST_SKIP() << "needs 6 GiB of free disk space";
 
     const auto path = dir / "long.wav";
-    CComPtr<ISpStream> stream;
-    ASSERT_EQ(stream.CoCreateInstance(CLSID_SpStream), S_OK);
-    const WAVEFORMATEX format = PcmFormat(48000, 16, 2);
-    const std::u16string name = path.u16string();
-    ASSERT_EQ(stream->BindToFile(name.c_str(), SPFM_CREATE_ALWAYS, &SPDFID_WaveFormatEx, &format, SPFEI_ALL_EVENTS), S_OK);
+    CComPtr<ISpStream> stream = BindFile(path, PcmFormat(48000, 16, 2));
+    ASSERT_TRUE(stream);
 
     // Silence written straight into the stream, as the voice writes speech.
     auto* sink = dynamic_cast<sapi::AudioSink*>(static_cast<ISpStream*>(stream));

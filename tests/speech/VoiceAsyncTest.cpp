@@ -33,11 +33,9 @@ TEST(VoiceAsyncTest, SpeakReturnsAtOnceAndWaitUntilDoneWaits)
     TempDir dir;
     CComPtr<ISpVoice> voice = MakeVoice();
     ASSERT_TRUE(voice);
-    CComPtr<ISpStream> stream;
-    ASSERT_EQ(stream.CoCreateInstance(CLSID_SpStream), S_OK);
     const WAVEFORMATEX format = PcmFormat(22050, 16, 1);
-    const std::u16string name = (dir / "queue.wav").u16string();
-    ASSERT_EQ(stream->BindToFile(name.c_str(), SPFM_CREATE_ALWAYS, &SPDFID_WaveFormatEx, &format, SPFEI_ALL_EVENTS), S_OK);
+    CComPtr<ISpStream> stream = BindFile(dir / "queue.wav", format);
+    ASSERT_TRUE(stream);
     ASSERT_EQ(voice->SetOutput(stream, TRUE), S_OK);
 
     const std::u16string text = LongText().substr(0, 600);
@@ -92,11 +90,8 @@ TEST(VoiceAsyncTest, CallsFromSeveralThreads)
     TempDir dir;
     CComPtr<ISpVoice> voice = MakeVoice();
     ASSERT_TRUE(voice);
-    CComPtr<ISpStream> stream;
-    ASSERT_EQ(stream.CoCreateInstance(CLSID_SpStream), S_OK);
-    const WAVEFORMATEX format = PcmFormat(16000, 16, 1);
-    const std::u16string name = (dir / "threads.wav").u16string();
-    ASSERT_EQ(stream->BindToFile(name.c_str(), SPFM_CREATE_ALWAYS, &SPDFID_WaveFormatEx, &format, SPFEI_ALL_EVENTS), S_OK);
+    CComPtr<ISpStream> stream = BindFile(dir / "threads.wav", PcmFormat(16000, 16, 1));
+    ASSERT_TRUE(stream);
     ASSERT_EQ(voice->SetOutput(stream, TRUE), S_OK);
 
     std::vector<std::thread> threads;

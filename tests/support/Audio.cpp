@@ -59,6 +59,17 @@ WAVEFORMATEX CompandedFormat(WORD tag, unsigned rate, unsigned channels)
     return f;
 }
 
+CComPtr<ISpStream> BindFile(const std::filesystem::path& path, const WAVEFORMATEX& format)
+{
+    CComPtr<ISpStream> stream;
+    if (FAILED(stream.CoCreateInstance(CLSID_SpStream)))
+        return nullptr;
+    const std::u16string name(path.u16string());
+    if (FAILED(stream->BindToFile(name.c_str(), SPFM_CREATE_ALWAYS, &SPDFID_WaveFormatEx, &format, SPFEI_ALL_EVENTS)))
+        return nullptr;
+    return stream;
+}
+
 HRESULT SpeakToFile(ISpVoice* voice, const std::filesystem::path& path, const WAVEFORMATEX& format,
                     const std::u16string& text)
 {
@@ -66,14 +77,9 @@ HRESULT SpeakToFile(ISpVoice* voice, const std::filesystem::path& path, const WA
     HRESULT hr = voice->GetOutputStream(&previous);
     if (FAILED(hr))
         return hr;
-    CComPtr<ISpStream> stream;
-    hr = stream.CoCreateInstance(CLSID_SpStream);
-    if (FAILED(hr))
-        return hr;
-    const std::u16string name(path.u16string());
-    hr = stream->BindToFile(name.c_str(), SPFM_CREATE_ALWAYS, &SPDFID_WaveFormatEx, &format, SPFEI_ALL_EVENTS);
-    if (FAILED(hr))
-        return hr;
+    CComPtr<ISpStream> stream = BindFile(path, format);
+    if (!stream)
+        return E_FAIL;
     hr = voice->SetOutput(stream, TRUE);
     if (SUCCEEDED(hr))
         hr = voice->Speak(text.c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr);

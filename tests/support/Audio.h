@@ -29,6 +29,9 @@ WavInfo ReadWav(const std::filesystem::path& path);
 WAVEFORMATEX PcmFormat(unsigned rate, unsigned bits, unsigned channels);
 WAVEFORMATEX CompandedFormat(WORD tag, unsigned rate, unsigned channels);  // A-law, mu-law
 
+// A file stream bound to `path` in `format`; null when it cannot be made.
+CComPtr<ISpStream> BindFile(const std::filesystem::path& path, const WAVEFORMATEX& format);
+
 // Creates a file stream for `path` in `format`, makes it the voice's output,
 // speaks `text`, waits, and gives the voice its previous output back.
 // Returns the first failure of those steps, WaitUntilDone's included.
