@@ -2,6 +2,7 @@
 //
 //   speech_bench file TEXT OUT.wav RATE BITS CHANNELS   speak a text file into a WAV file
 //   speech_bench latency TEXT                           time from Speak to the first sound on the sink
+//   speech_bench decode TEXT                            time to decode a text file as "打开txt文件" does
 //
 // Text files are decoded as the program decodes them. Every mode prints one
 // line of figures: seconds taken, seconds of audio, peak memory of the process.
@@ -13,6 +14,7 @@
 #include <pulse/simple.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +116,23 @@ int FirstSoundLatency(const char* textPath)
     return 0;
 }
 
+int Decode(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string bytes = read.str();
+    double best = 1e9;
+    size_t units = 0;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = Clock::now();
+        units = DecodeTextFile(bytes).size();
+        best = std::min(best, Seconds(Clock::now() - start));
+    }
+    std::printf("decode: %.1f ms for %zu bytes (%zu UTF-16 units), best of 5\n", best * 1000, bytes.size(), units);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -123,6 +142,8 @@ int main(int argc, char** argv)
         return SpeakToFile(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
     if (mode == "latency" && argc == 3)
         return FirstSoundLatency(argv[2]);
+    if (mode == "decode" && argc == 3)
+        return Decode(argv[2]);
     std::fprintf(stderr, "usage: speech_bench file TEXT OUT.wav RATE BITS CHANNELS | latency TEXT\n");
     return 2;
 }

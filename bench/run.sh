@@ -47,6 +47,17 @@ ours48=$(run3 "'$bench' file '$work/chapter.txt' '$work/ours48.wav' 48000 16 2")
 echo "48kHz 16 Bit Stereo: espeak-ng|sox ${cli48}s, Tembrix ${ours48}s, ratio $(ratio "$ours48" "$cli48") (target <= 1.10)"
 soxi -D "$work/cli22.wav" "$work/ours22.wav" | paste -sd' ' | awk '{ printf "audio: espeak-ng %.1fs, Tembrix %.1fs\n", $1, $2 }'
 
+# Decoding a novel, against iconv on the same bytes (best of five for both).
+for novel in sanguo-gbk.txt xiyouji-gb18030.txt; do
+  "$bench" decode "$corpus/$novel"
+  best=9
+  for _ in 1 2 3 4 5; do
+    t=$(seconds "iconv -f GB18030 -t UTF-16LE '$corpus/$novel' > /dev/null")
+    best=$(awk -v a="$t" -v b="$best" 'BEGIN { print (a < b) ? a : b }')
+  done
+  echo "iconv -f GB18030 -t UTF-16LE $novel: $(awk -v t="$best" 'BEGIN { printf "%.1f", t * 1000 }') ms (a whole process)"
+done
+
 # First sound on a null sink of a private sound server.
 pa_pid_file=$(mktemp)
 PULSE_SERVER=$(bash scripts/sound-server.sh "$pa_pid_file")
