@@ -2,13 +2,23 @@
 
 #include "app/VelmoraDlg.h"
 
+#include <algorithm>
 #include <climits>
 
 BEGIN_MESSAGE_MAP(CSaveAudioDlg, CDialogEx)
     ON_BN_CLICKED(IDOK, &CSaveAudioDlg::OnBnClickedSave)
     ON_BN_CLICKED(IDC_MINIMIZE, &CSaveAudioDlg::OnBnClickedMinimize)
     ON_MESSAGE(WM_SAVE_THREAD_ENDED, &CSaveAudioDlg::OnSaveThreadEnded)
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
+
+namespace {
+
+// While a save runs, the caption shows how much of the text is spoken.
+constexpr UINT_PTR kProgressTimer = 1;
+constexpr UINT kProgressInterval = 500;
+
+}  // namespace
 
 CSaveAudioDlg::CSaveAudioDlg(CWnd* pParent) : CDialogEx(IDD, pParent) {}
 
@@ -35,6 +45,11 @@ void CSaveAudioDlg::OnBnClickedSave()
 
     m_saving = true;
     m_stopRequested = false;
+    m_progressTotal = 0;
+    m_progressDone = 0;
+    if (m_caption.IsEmpty())
+        GetWindowText(m_caption);
+    SetTimer(kProgressTimer, kProgressInterval);
     m_pSaveThread = AfxBeginThread(SaveThreadProc, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr);
     GetDlgItem(IDOK)->SetWindowText(u"正在保存...");
     GetDlgItem(IDOK)->EnableWindow(FALSE);
@@ -62,9 +77,30 @@ void CSaveAudioDlg::OnCancel()
 LRESULT CSaveAudioDlg::OnSaveThreadEnded(WPARAM, LPARAM)
 {
     m_saving = false;
+    KillTimer(kProgressTimer);
+    SetWindowText(m_caption);
     if (m_closeWhenDone)
         EndDialog(IDCANCEL);
     return 0;
+}
+
+void CSaveAudioDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kProgressTimer || !m_saving) {
+        CDialogEx::OnTimer(nIDEvent);
+        return;
+    }
+    const int total = m_progressTotal;
+    if (total <= 0)
+        return;
+    long long done = m_progressDone;
+    SPVOICESTATUS status{};
+    if (SUCCEEDED(g_pMainDlg->m_cpVoice->GetStatus(&status, nullptr)) && status.ulCurrentStream != 0)
+        done += status.ulInputSentPos;
+    const int percent = static_cast<int>(std::min<long long>(100, done * 100 / total));
+    CString caption;
+    caption.Format(u"%s - 已完成 %d%%", m_caption.GetString(), percent);
+    SetWindowText(caption);
 }
 
 void CSaveAudioDlg::ShowStatus()

@@ -30,6 +30,11 @@ public:
     // the next point it can.
     bool StopRequested() const { return m_stopRequested.load(); }
 
+    // The worker tells how much of the text it has handed over: the length of
+    // the whole text, and how many characters came before the text now spoken.
+    void SetProgressScope(int total) { m_progressTotal = total; }
+    void SetProgressDone(int done) { m_progressDone = done; }
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnCancel() override;
@@ -37,6 +42,7 @@ protected:
     afx_msg void OnBnClickedSave();
     afx_msg void OnBnClickedMinimize();
     afx_msg LRESULT OnSaveThreadEnded(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
 
     DECLARE_MESSAGE_MAP()
 
@@ -44,6 +50,9 @@ private:
     bool m_saving = false;           // a worker runs (user-interface thread only)
     bool m_closeWhenDone = false;    // closing waits for the worker
     std::atomic<bool> m_stopRequested{false};
+    std::atomic<int> m_progressTotal{0};
+    std::atomic<int> m_progressDone{0};
+    CString m_caption;               // the caption without the progress
 };
 
 // The worker thread: runs one conversion for the save dialog passed in pParam.

@@ -38,6 +38,7 @@ void CSaveAudioDlg::SaveSingleFile()
             break;
 
         BeginWaitCursor();
+        SetProgressScope(g_pMainDlg->m_strText.GetLength());
         HRESULT hr = voice->Speak(g_pMainDlg->m_strText, SPF_ASYNC | SPF_IS_NOT_XML, nullptr);
         if (FAILED(hr)) {
             AppendStatus(u"\r\n转换时发生错误，这可能由于字数过多，或者当前选择的语音不可用\r\n请做相应更改后再试.");

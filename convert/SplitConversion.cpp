@@ -36,6 +36,7 @@ void CSaveAudioDlg::SaveSplitFiles()
     int index = 0;
     int scrollAmount = 0;
 
+    SetProgressScope(textLength);
     // Positions are products of the count and the index; 64 bits keep them exact.
     while (static_cast<long long>(index) * count < textLength && !StopRequested()) {
         CString fileName;
@@ -60,6 +61,7 @@ void CSaveAudioDlg::SaveSplitFiles()
                 break;
 
             BeginWaitCursor();
+            SetProgressDone(static_cast<int>(static_cast<long long>(count) * index));
             const CString piece = text.Mid(static_cast<int>(static_cast<long long>(count) * index), count);
             HRESULT hr = voice->Speak(piece, SPF_ASYNC | SPF_IS_NOT_XML, nullptr);
             if (FAILED(hr)) {

@@ -92,3 +92,9 @@ protected:                                         \
     {static_cast<UINT>(message), 0, 0, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT { \
          return (static_cast<ThisClass*>(target)->*(memberFxn))(wParam, lParam);                \
      }},
+
+#define ON_WM_TIMER()                                                                  \
+    {WM_TIMER, 0, 0, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM) -> LRESULT {     \
+         static_cast<ThisClass*>(target)->OnTimer(static_cast<UINT_PTR>(wParam));      \
+         return 0;                                                                     \
+     }},

@@ -87,6 +87,11 @@ public:
     // Queues the message for the user-interface thread and returns at once;
     // a message for a window that is gone by then is dropped.
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // A timer that sends WM_TIMER with its id every nElapse milliseconds
+    // until KillTimer or the window's end.
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer = nullptr);
+    BOOL KillTimer(UINT_PTR nIDEvent);
     LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     // Moves data between the controls and the members DoDataExchange binds
@@ -114,6 +119,7 @@ protected:
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg HCURSOR OnQueryDragIcon();
     afx_msg void OnDestroy();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
 
     DECLARE_MESSAGE_MAP()
 

@@ -62,6 +62,21 @@ inline constexpr HRESULT SPERR_AUDIO_STOPPED = static_cast<HRESULT>(0x80045045);
 inline constexpr HRESULT STG_E_MEDIUMFULL = static_cast<HRESULT>(0x80030070);
 inline constexpr HRESULT STG_E_WRITEFAULT = static_cast<HRESULT>(0x8003001D);
 
+// What the voice is doing: the text being spoken and how far it has got.
+inline constexpr DWORD SPRS_DONE = 1;
+inline constexpr DWORD SPRS_IS_SPEAKING = 2;
+
+struct SPVOICESTATUS {
+    ULONG ulCurrentStream;     // number of the text being spoken (as Speak returned it)
+    ULONG ulLastStreamQueued;  // number of the last text queued
+    HRESULT hrLastResult;
+    DWORD dwRunningState;      // SPRS_DONE when nothing is queued or being spoken
+    ULONG ulInputWordPos;      // UTF-16 position in the current text of what is being spoken
+    ULONG ulInputWordLen;
+    ULONG ulInputSentPos;
+    ULONG ulInputSentLen;
+};
+
 // ---- Interfaces ---------------------------------------------------------------
 
 struct ISpStreamFormat : IUnknown {
@@ -134,6 +149,8 @@ struct ISpVoice : IUnknown {
     virtual HRESULT GetRate(LONG* pRateAdjust) = 0;
     virtual HRESULT SetVolume(USHORT usVolume) = 0;
     virtual HRESULT GetVolume(USHORT* pusVolume) = 0;
+    // How far the speech has got. Positions advance a piece (a sentence or so) at a time.
+    virtual HRESULT GetStatus(SPVOICESTATUS* pStatus, LPWSTR* ppszLastBookmark) = 0;
 };
 
 inline constexpr IID IID_ISpStreamFormat = ISpStreamFormat::kIID;

@@ -19,6 +19,8 @@ public:
     // tells whether the piece ends at a sentence or clause, where a pause belongs.
     bool Next(std::string& utf8, bool& endsClause);
     bool AtEnd() const { return m_pos >= m_text.size(); }
+    // Where the next piece starts, in UTF-16 units.
+    std::size_t Position() const { return m_pos; }
 
 private:
     std::u16string_view m_text;

@@ -172,9 +172,9 @@ HRESULT SpVoice::Speak(LPCWSTR pwcs, DWORD dwFlags, ULONG* pulStreamNumber)
 
     {
         std::lock_guard lock(m_lock);
+        item.streamNumber = m_nextStreamNumber++;
         if (pulStreamNumber)
-            *pulStreamNumber = m_nextStreamNumber;
-        ++m_nextStreamNumber;
+            *pulStreamNumber = item.streamNumber;
         m_queue.push_back(std::move(item));
     }
     m_changed.notify_all();
@@ -252,6 +252,25 @@ HRESULT SpVoice::GetVolume(USHORT* pusVolume)
     return S_OK;
 }
 
+HRESULT SpVoice::GetStatus(SPVOICESTATUS* pStatus, LPWSTR* ppszLastBookmark)
+{
+    if (!pStatus)
+        return E_POINTER;
+    if (ppszLastBookmark)
+        *ppszLastBookmark = nullptr;  // bookmarks are markup, which is never read
+    std::lock_guard lock(m_lock);
+    *pStatus = SPVOICESTATUS{};
+    pStatus->ulCurrentStream = m_busy ? m_currentStream : 0;
+    pStatus->ulLastStreamQueued = m_nextStreamNumber - 1;
+    pStatus->hrLastResult = m_error;
+    pStatus->dwRunningState = (m_busy || !m_queue.empty()) ? SPRS_IS_SPEAKING : SPRS_DONE;
+    if (m_busy) {
+        pStatus->ulInputWordPos = pStatus->ulInputSentPos = m_piecePosition;
+        pStatus->ulInputWordLen = pStatus->ulInputSentLen = m_pieceLength;
+    }
+    return S_OK;
+}
+
 void SpVoice::Run()
 {
     std::unique_lock lock(m_lock);
@@ -263,6 +282,9 @@ void SpVoice::Run()
         m_queue.pop_front();
         m_busy = true;
         m_speakingTo = item.output;
+        m_currentStream = item.streamNumber;
+        m_piecePosition = 0;
+        m_pieceLength = 0;
         const std::uint64_t generation = m_purges;
         lock.unlock();
 
@@ -318,7 +340,12 @@ HRESULT SpVoice::SpeakItem(const Item& item, std::uint64_t generation)
     SpeechTextPieces pieces(item.text);
     std::string piece;
     bool endsClause = false;
-    while (SUCCEEDED(writeStatus) && !purged() && pieces.Next(piece, endsClause)) {
+    for (;;) {
+        const auto start = static_cast<ULONG>(pieces.Position());
+        if (FAILED(writeStatus) || purged() || !pieces.Next(piece, endsClause))
+            break;
+        m_piecePosition = start;
+        m_pieceLength = static_cast<ULONG>(pieces.Position()) - start;
         // Inside the text a piece that ends a sentence keeps its pause; the
         // text's own end has none, as when eSpeak NG reads a text whole.
         const bool endPause = endsClause && !pieces.AtEnd();

@@ -45,6 +45,7 @@ public:
     HRESULT GetRate(LONG* pRateAdjust) override;
     HRESULT SetVolume(USHORT usVolume) override;
     HRESULT GetVolume(USHORT* pusVolume) override;
+    HRESULT GetStatus(SPVOICESTATUS* pStatus, LPWSTR* ppszLastBookmark) override;
 
     // eSpeak NG's speed for a rate of -10 to 10: 175 words a minute times 3^(rate/10).
     static int WordsPerMinute(LONG rate);
@@ -54,6 +55,7 @@ private:
         std::u16string text;
         CComPtr<ISpStreamFormat> output;
         std::string engineVoice;
+        ULONG streamNumber = 0;
     };
 
     SpVoice();
@@ -80,6 +82,9 @@ private:
     std::atomic<std::uint64_t> m_purges{0};
     HRESULT m_error = S_OK;
     ULONG m_nextStreamNumber = 1;
+    ULONG m_currentStream = 0;                 // of the text being spoken
+    std::atomic<ULONG> m_piecePosition{0};     // where its current piece starts
+    std::atomic<ULONG> m_pieceLength{0};
     std::thread m_thread;
 };
 

@@ -131,3 +131,41 @@ TEST(VoiceAsyncTest, ReleasingTheVoiceWhileItSpeaksStopsIt)
     }
     EXPECT_LT(Ms(Clock::now() - start), 1500);
 }
+
+TEST(VoiceAsyncTest, StatusTellsHowFarTheSpeechHasGot)
+{
+    TempDir dir;
+    CComPtr<ISpVoice> voice = MakeVoice();
+    ASSERT_TRUE(voice);
+    CComPtr<ISpStream> stream = BindFile(dir / "status.wav", PcmFormat(22050, 16, 1));
+    ASSERT_TRUE(stream);
+    ASSERT_EQ(voice->SetOutput(stream, TRUE), S_OK);
+
+    SPVOICESTATUS status{};
+    ASSERT_EQ(voice->GetStatus(&status, nullptr), S_OK);
+    EXPECT_EQ(status.dwRunningState, SPRS_DONE);
+
+    const std::u16string text = LongText();
+    ULONG number = 0;
+    ASSERT_EQ(voice->Speak(text.c_str(), SPF_ASYNC | SPF_IS_NOT_XML, &number), S_OK);
+    ULONG last = 0;
+    int samples = 0;
+    while (voice->WaitUntilDone(10) == S_FALSE) {
+        ASSERT_EQ(voice->GetStatus(&status, nullptr), S_OK);
+        if (status.ulCurrentStream == 0)
+            continue;  // not yet begun
+        EXPECT_EQ(status.ulCurrentStream, number);
+        EXPECT_EQ(status.dwRunningState, SPRS_IS_SPEAKING);
+        EXPECT_GE(status.ulInputSentPos, last);
+        EXPECT_LT(status.ulInputSentPos, text.size());
+        last = status.ulInputSentPos;
+        ++samples;
+    }
+    EXPECT_GT(samples, 3);
+    EXPECT_GT(last, text.size() / 2);
+    ASSERT_EQ(voice->GetStatus(&status, nullptr), S_OK);
+    EXPECT_EQ(status.dwRunningState, SPRS_DONE);
+    EXPECT_EQ(status.ulCurrentStream, 0u);
+    EXPECT_EQ(status.ulLastStreamQueued, number);
+    voice->SetOutput(nullptr, FALSE);
+}

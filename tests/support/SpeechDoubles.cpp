@@ -140,6 +140,7 @@ public:
         return FAILED(m_plan.setVolumeResult) ? m_plan.setVolumeResult : m_real->SetVolume(v);
     }
     HRESULT GetVolume(USHORT* v) override { return m_real->GetVolume(v); }
+    HRESULT GetStatus(SPVOICESTATUS* s, LPWSTR* b) override { return m_real->GetStatus(s, b); }
 
 private:
     CComPtr<ISpVoice> m_real;

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <sndfile.h>
 
@@ -395,5 +396,31 @@ TEST(SaveDialogTest, MinimizeHidesTheMainWindow)
         Control<QPushButton>(save, IDC_MINIMIZE)->click();
         EXPECT_TRUE(DialogWidget(main)->isMinimized());
         DialogWidget(main)->showNormal();
+    });
+}
+
+TEST(SaveDialogTest, TheCaptionShowsProgressWhileSaving)
+{
+    TempDir dir;
+    const std::u16string text = Repeat(u"滚滚长江东逝水，浪花淘尽英雄。是非成败转头空，青山依旧在，几度夕阳红。", 12000);
+    WithSaveDialog(text, "22kHz 16 Bit Mono", [&](CVelmoraDlg&, CSaveAudioDlg& save) {
+        Control<QCheckBox>(save, IDC_NO_SPLIT)->setChecked(true);
+        QWidget* window = DialogWidget(save);
+        QStringList captions;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (captions.isEmpty() || captions.last() != window->windowTitle())
+                captions << window->windowTitle();
+        });
+        watch.start(50);
+        const SaveRun run = Save(save, ChooseFile(Q(dir / "long.wav")));
+        watch.stop();
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(window->windowTitle(), "保存wav文件");
+        bool progress = false;
+        for (const QString& caption : captions)
+            progress = progress || (caption.startsWith("保存wav文件 - 已完成 ") && caption.endsWith("%"));
+        EXPECT_TRUE(progress) << captions.join(" | ").toStdString();
+        EXPECT_EQ(LogLines(save).size(), 5u) << "the log is as it always is";
     });
 }

@@ -403,6 +403,44 @@ void CWnd::OnHScroll(UINT, UINT, CScrollBar*)
     Default();
 }
 
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*)
+{
+    if (!m_hWnd)
+        return 0;
+    return OnUiThread([&]() -> UINT_PTR {
+        QWidget* w = m_hWnd->widget;
+        if (!w)
+            return 0;
+        QTimer*& timer = m_hWnd->timers[nIDEvent];
+        if (!timer) {
+            timer = new QTimer(w);
+            HWND hWnd = m_hWnd;
+            QObject::connect(timer, &QTimer::timeout, w, [hWnd, nIDEvent] { Dispatch(hWnd, WM_TIMER, nIDEvent, 0); });
+        }
+        timer->start(static_cast<int>(nElapse));
+        return nIDEvent;
+    });
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
+{
+    if (!m_hWnd)
+        return FALSE;
+    return OnUiThread([&]() -> BOOL {
+        const auto it = m_hWnd->timers.find(nIDEvent);
+        if (it == m_hWnd->timers.end())
+            return FALSE;
+        delete it->second;
+        m_hWnd->timers.erase(it);
+        return TRUE;
+    });
+}
+
+void CWnd::OnTimer(UINT_PTR)
+{
+    Default();
+}
+
 void CWnd::OnDestroy()
 {
     Default();

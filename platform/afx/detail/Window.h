@@ -6,8 +6,10 @@
 #include "platform/afx/Resources.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,7 @@ struct HWND__ {
     // Dialogs only.
     std::vector<std::unique_ptr<HWND__>> controls;
     std::unique_ptr<CMenu> systemMenu;
+    std::map<UINT_PTR, QTimer*> timers;  // owned by the widget
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     int defaultId = IDOK;
