@@ -158,13 +158,13 @@ QWidget* MakeWidget(const DialogControlTemplate& control, WindowKind& kind, QWid
     return nullptr;
 }
 
+}  // namespace
+
 int MulDiv(int value, int numerator, int denominator)
 {
     const long long product = static_cast<long long>(value) * numerator;
     return static_cast<int>((product >= 0 ? product + denominator / 2 : product - denominator / 2) / denominator);
 }
-
-}  // namespace
 
 std::unique_ptr<HWND__> CreateControl(const DialogControlTemplate& control, HWND dialog, QWidget* parent,
                                       const QFont& font, int baseUnitX, int baseUnitY)

@@ -24,12 +24,6 @@ using namespace afx::detail;
 
 namespace {
 
-int MulDiv(int value, int numerator, int denominator)
-{
-    const long long product = static_cast<long long>(value) * numerator;
-    return static_cast<int>((product >= 0 ? product + denominator / 2 : product - denominator / 2) / denominator);
-}
-
 // The dialog font. "MS Shell Dlg" names the system's dialog font, which for a
 // Chinese interface is a CJK sans-serif face; point sizes are taken at 96 dots
 // per inch, as dialog layouts are designed, and Qt scales for the screen.

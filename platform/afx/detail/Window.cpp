@@ -75,9 +75,9 @@ LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (!hWnd)
         return 0;
     try {
-        if (hWnd->kind == WindowKind::Dialog)
-            return hWnd->wnd ? hWnd->wnd->WindowProc(message, wParam, lParam) : 0;
-        return hWnd->wnd ? hWnd->wnd->WindowProc(message, wParam, lParam) : hWnd->ControlProc(message, wParam, lParam);
+        if (hWnd->wnd)
+            return hWnd->wnd->WindowProc(message, wParam, lParam);
+        return hWnd->kind == WindowKind::Dialog ? 0 : hWnd->ControlProc(message, wParam, lParam);
     } catch (const CException& e) {
         // A platform exception that leaves a handler is reported, and the
         // program goes on with its next message.

@@ -51,6 +51,9 @@ void RegisterWindow(HWND hWnd);
 void UnregisterWindow(HWND hWnd);
 bool IsLiveWindow(HWND hWnd);
 
+// value * numerator / denominator, rounded to the nearest, as dialog units are converted.
+int MulDiv(int value, int numerator, int denominator);
+
 // Creates the widgets of a control from its template.
 std::unique_ptr<HWND__> CreateControl(const DialogControlTemplate& control, HWND dialog, QWidget* parent,
                                       const QFont& font, int baseUnitX, int baseUnitY);
