@@ -19,6 +19,15 @@ AudioSink* SinkOf(ISpStreamFormat* output)
     return dynamic_cast<AudioSink*>(output);
 }
 
+// Names the calling thread for the failures of what it queues. Unlike thread
+// ids, these numbers are never reused when threads end and others start.
+std::uint64_t CallerId()
+{
+    static std::atomic<std::uint64_t> next{1};
+    thread_local const std::uint64_t id = next++;
+    return id;
+}
+
 }  // namespace
 
 int SpVoice::WordsPerMinute(LONG rate)
@@ -169,6 +178,7 @@ HRESULT SpVoice::Speak(LPCWSTR pwcs, DWORD dwFlags, ULONG* pulStreamNumber)
     if (HRESULT hr = sink->PrepareForSpeech(); FAILED(hr))
         return hr;
     item.text = pwcs;
+    item.caller = CallerId();
 
     {
         std::lock_guard lock(m_lock);
@@ -208,8 +218,12 @@ HRESULT SpVoice::WaitUntilDone(ULONG msTimeout)
         m_changed.wait(lock, idle);
     else if (!m_changed.wait_for(lock, std::chrono::milliseconds(msTimeout), idle))
         return S_FALSE;
-    const HRESULT hr = m_error;
-    m_error = S_OK;
+    const auto mine = std::find_if(m_failures.begin(), m_failures.end(),
+                                   [caller = CallerId()](const PendingFailure& f) { return f.caller == caller; });
+    if (mine == m_failures.end())
+        return S_OK;
+    const HRESULT hr = mine->result;
+    m_failures.erase(mine);
     return hr;
 }
 
@@ -262,7 +276,7 @@ HRESULT SpVoice::GetStatus(SPVOICESTATUS* pStatus, LPWSTR* ppszLastBookmark)
     *pStatus = SPVOICESTATUS{};
     pStatus->ulCurrentStream = m_busy ? m_currentStream : 0;
     pStatus->ulLastStreamQueued = m_nextStreamNumber - 1;
-    pStatus->hrLastResult = m_error;
+    pStatus->hrLastResult = m_lastResult;
     pStatus->dwRunningState = (m_busy || !m_queue.empty()) ? SPRS_IS_SPEAKING : SPRS_DONE;
     if (m_busy) {
         pStatus->ulInputWordPos = pStatus->ulInputSentPos = m_piecePosition;
@@ -310,8 +324,13 @@ void SpVoice::Run()
         lock.unlock();
         finished.Release();
         lock.lock();
-        if (FAILED(hr) && SUCCEEDED(m_error))
-            m_error = hr;
+        m_lastResult = hr;
+        if (FAILED(hr)) {
+            const bool callerHasOne = std::any_of(m_failures.begin(), m_failures.end(),
+                                                  [&](const PendingFailure& f) { return f.caller == item.caller; });
+            if (!callerHasOne)
+                m_failures.push_back({item.caller, hr});
+        }
         m_busy = false;
         m_changed.notify_all();
     }

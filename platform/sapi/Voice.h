@@ -9,7 +9,10 @@
 // - SPF_PURGEBEFORESPEAK drops the queue and stops the text being spoken
 //   within one block (50 ms of speech); a device drops what it still holds.
 // - WaitUntilDone returns once the queue is empty and the last text has been
-//   written or played out, with the first failure since the previous wait.
+//   written or played out. Its result is the first failure among the texts
+//   the calling thread queued since its previous wait: a failure belongs to
+//   the Speak that caused it, so speech nobody waited for (a preview whose
+//   sound server went away) never fails a later caller's wait.
 // - Releasing the last reference stops the speech and ends the thread.
 
 #include "platform/sapi/AudioSink.h"
@@ -21,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace sapi {
 
@@ -56,6 +60,13 @@ private:
         CComPtr<ISpStreamFormat> output;
         std::string engineVoice;
         ULONG streamNumber = 0;
+        std::uint64_t caller = 0;  // the thread that queued it
+    };
+
+    // A thread's failure not yet returned by its WaitUntilDone.
+    struct PendingFailure {
+        std::uint64_t caller;
+        HRESULT result;
     };
 
     SpVoice();
@@ -80,7 +91,8 @@ private:
     bool m_paused = false;
     bool m_stopping = false;
     std::atomic<std::uint64_t> m_purges{0};
-    HRESULT m_error = S_OK;
+    std::vector<PendingFailure> m_failures;    // at most one a thread
+    HRESULT m_lastResult = S_OK;               // of the last text spoken
     ULONG m_nextStreamNumber = 1;
     ULONG m_currentStream = 0;                 // of the text being spoken
     std::atomic<ULONG> m_piecePosition{0};     // where its current piece starts
