@@ -3,6 +3,7 @@
 #include "platform/sapi/Sapi.h"
 
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 
 #include <algorithm>
 
@@ -20,6 +21,24 @@ void OnStreamState(pa_stream*, void* loop) { SignalLoop(static_cast<pa_threaded_
 void OnStreamWritable(pa_stream*, size_t, void* loop) { SignalLoop(static_cast<pa_threaded_mainloop*>(loop)); }
 void OnOperationDone(pa_stream*, int, void* loop) { SignalLoop(static_cast<pa_threaded_mainloop*>(loop)); }
 
+// Connecting is done on the caller's thread, often the user interface's. A
+// server that accepts the connection and then does not answer (a stopped
+// process) would hold it for libpulse's own 30 s; past this deadline the
+// device counts as unavailable.
+constexpr pa_usec_t kConnectDeadline = 2 * PA_USEC_PER_SEC;
+
+struct ConnectDeadline {
+    pa_threaded_mainloop* loop;
+    bool passed = false;  // written and read with the loop's lock held
+};
+
+void OnConnectDeadline(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata)
+{
+    auto* deadline = static_cast<ConnectDeadline*>(userdata);
+    deadline->passed = true;
+    SignalLoop(deadline->loop);
+}
+
 }  // namespace
 
 std::unique_ptr<PulseStream> PulseStream::Open(const pa_sample_spec& spec, HRESULT& hr)
@@ -31,9 +50,13 @@ std::unique_ptr<PulseStream> PulseStream::Open(const pa_sample_spec& spec, HRESU
         return nullptr;
 
     pa_threaded_mainloop_lock(s->m_loop);
-    s->m_context = pa_context_new(pa_threaded_mainloop_get_api(s->m_loop), "Tembrix");
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(s->m_loop);
+    ConnectDeadline deadline{s->m_loop};
+    pa_time_event* timer = nullptr;
+    s->m_context = pa_context_new(api, "Tembrix");
     bool ready = false;
     if (s->m_context) {
+        timer = pa_context_rttime_new(s->m_context, pa_rtclock_now() + kConnectDeadline, OnConnectDeadline, &deadline);
         pa_context_set_state_callback(s->m_context, OnContextState, s->m_loop);
         // Never start a server: no server means no device.
         if (pa_context_connect(s->m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
@@ -43,7 +66,7 @@ std::unique_ptr<PulseStream> PulseStream::Open(const pa_sample_spec& spec, HRESU
                     ready = true;
                     break;
                 }
-                if (!PA_CONTEXT_IS_GOOD(state))
+                if (!PA_CONTEXT_IS_GOOD(state) || deadline.passed)
                     break;
                 pa_threaded_mainloop_wait(s->m_loop);
             }
@@ -72,13 +95,15 @@ std::unique_ptr<PulseStream> PulseStream::Open(const pa_sample_spec& spec, HRESU
                         ready = true;
                         break;
                     }
-                    if (!PA_STREAM_IS_GOOD(state))
+                    if (!PA_STREAM_IS_GOOD(state) || deadline.passed)
                         break;
                     pa_threaded_mainloop_wait(s->m_loop);
                 }
             }
         }
     }
+    if (timer)
+        api->time_free(timer);
     pa_threaded_mainloop_unlock(s->m_loop);
     if (!ready)
         return nullptr;
