@@ -79,8 +79,16 @@ LRESULT CSaveAudioDlg::OnSaveThreadEnded(WPARAM, LPARAM)
     m_saving = false;
     KillTimer(kProgressTimer);
     SetWindowText(m_caption);
-    if (m_closeWhenDone)
+    if (m_closeWhenDone) {
         EndDialog(IDCANCEL);
+        return 0;
+    }
+    // "重新保存" comes back only now that the worker is over: enabled any
+    // earlier, it could start a second worker that this message would then
+    // take for ended, and "完成" would close the dialog under it.
+    GetDlgItem(IDOK)->SetWindowText(u"重新保存");
+    GetDlgItem(IDCANCEL)->SetWindowText(u"完成");
+    GetDlgItem(IDOK)->EnableWindow(TRUE);
     return 0;
 }
 
@@ -129,10 +137,8 @@ UINT SaveThreadProc(LPVOID pParam)
     else
         dlg->SaveSplitFiles();
 
-    dlg->GetDlgItem(IDOK)->SetWindowText(u"重新保存");
-    dlg->GetDlgItem(IDCANCEL)->SetWindowText(u"完成");
-    dlg->GetDlgItem(IDOK)->EnableWindow(TRUE);
-    // The dialog may close from now on; this thread no longer touches it.
+    // The dialog relabels its buttons when it handles this message, and may
+    // close from then on; this thread no longer touches it.
     dlg->PostMessage(WM_SAVE_THREAD_ENDED);
     return 0;
 }

@@ -22,11 +22,12 @@ public:
 inline constexpr int THREAD_PRIORITY_NORMAL = 0;
 
 // Starts a worker thread running pfnThreadProc(pParam). The thread runs at
-// once; its object is deleted when it ends. Threads still running when the
-// program's user interface has ended are waited for before the process exits.
+// once; its object is deleted when it ends, and the user-interface thread
+// joins it then. Threads still running when the program's user interface has
+// ended are waited for before the process exits.
 CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority = THREAD_PRIORITY_NORMAL,
                            UINT nStackSize = 0, DWORD dwCreateFlags = 0, void* lpSecurityAttrs = nullptr);
-// Waits for every worker thread that has been started (called at shutdown).
+// Waits for every worker thread not yet joined (called at shutdown).
 void AfxJoinWorkerThreads();
 
 inline constexpr DWORD AFX_RESTART_MANAGER_SUPPORT_RESTART = 0x01;

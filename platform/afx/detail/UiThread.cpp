@@ -47,4 +47,9 @@ void RunOnUiThread(const std::function<void()>& work)
     handshake->changed.wait(lock, [&] { return handshake->done; });
 }
 
+void PostToUiThread(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
 }  // namespace afx::detail

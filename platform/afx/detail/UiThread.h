@@ -9,7 +9,10 @@
 namespace afx::detail {
 
 bool IsUiThread();
+// Runs `work` on the user-interface thread and waits for it to be done.
 void RunOnUiThread(const std::function<void()>& work);
+// Queues `work` to the user-interface thread's event loop and returns at once.
+void PostToUiThread(std::function<void()> work);
 
 template <class F>
 auto OnUiThread(F&& work) -> std::invoke_result_t<F>

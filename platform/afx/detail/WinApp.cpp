@@ -1,14 +1,15 @@
 #include "platform/afx/WinApp.h"
 
 #include "platform/afx/Resources.h"
+#include "platform/afx/detail/UiThread.h"
 #include "platform/afx/detail/Window.h"
 
 #include <QCoreApplication>
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -127,8 +128,24 @@ void AfxEnableControlContainer() {}
 
 namespace {
 
+// Worker threads not yet joined, by the number they were started with.
 std::mutex g_workersLock;
-std::vector<std::thread> g_workers;
+std::map<std::uint64_t, std::thread> g_workers;
+std::uint64_t g_nextWorker = 1;
+
+void JoinWorker(std::uint64_t key)
+{
+    std::thread finished;
+    {
+        std::lock_guard lock(g_workersLock);
+        const auto it = g_workers.find(key);
+        if (it == g_workers.end())
+            return;  // already joined at shutdown
+        finished = std::move(it->second);
+        g_workers.erase(it);
+    }
+    finished.join();
+}
 
 }  // namespace
 
@@ -136,22 +153,25 @@ CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int, UIN
 {
     auto* thread = new CWinThread;
     std::lock_guard lock(g_workersLock);
-    g_workers.emplace_back([thread, pfnThreadProc, pParam] {
+    const std::uint64_t key = g_nextWorker++;
+    g_workers.emplace(key, std::thread([thread, pfnThreadProc, pParam, key] {
         pfnThreadProc(pParam);
         if (thread->m_bAutoDelete)
             delete thread;
-    });
+        // The user-interface thread joins this thread once it has returned,
+        // which releases its stack; the join waits only for that return.
+        afx::detail::PostToUiThread([key] { JoinWorker(key); });
+    }));
     return thread;
 }
 
 void AfxJoinWorkerThreads()
 {
-    std::vector<std::thread> workers;
+    std::map<std::uint64_t, std::thread> workers;
     {
         std::lock_guard lock(g_workersLock);
         workers.swap(g_workers);
     }
-    for (std::thread& worker : workers)
-        if (worker.joinable())
-            worker.join();
+    for (auto& [key, worker] : workers)
+        worker.join();
 }

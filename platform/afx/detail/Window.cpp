@@ -136,13 +136,10 @@ BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!hWnd)
         return FALSE;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [=] {
-            if (IsLiveWindow(hWnd))
-                Dispatch(hWnd, message, wParam, lParam);
-        },
-        Qt::QueuedConnection);
+    PostToUiThread([=] {
+        if (IsLiveWindow(hWnd))
+            Dispatch(hWnd, message, wParam, lParam);
+    });
     return TRUE;
 }
 
