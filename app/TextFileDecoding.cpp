@@ -7,6 +7,42 @@
 
 namespace {
 
+struct Utf8Sequence {
+    bool wellFormed;
+    std::size_t length;  // of the character, or of the ill-formed stretch (at least 1)
+};
+
+// Reads the UTF-8 sequence that starts at a byte of 0x80 or above. An
+// ill-formed one is as long as its longest start that could still have been
+// well formed, so that each flaw (a stray byte, a cut character) counts and
+// is replaced once.
+Utf8Sequence ReadUtf8Sequence(const unsigned char* p, std::size_t available)
+{
+    const unsigned char b = p[0];
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        if (b == 0xE0) low = 0xA0;   // no overlong forms
+        if (b == 0xED) high = 0x9F;  // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        if (b == 0xF0) low = 0x90;
+        if (b == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return {false, 1};
+    }
+    std::size_t k = 1;
+    if (k < available && p[k] >= low && p[k] <= high) {
+        ++k;
+        while (k < length && k < available && (p[k] & 0xC0) == 0x80)
+            ++k;
+    }
+    return {k == length, k};
+}
+
 const char* IconvName(TextEncoding encoding)
 {
     switch (encoding) {
@@ -55,7 +91,10 @@ std::u16string Convert(std::string_view input, TextEncoding encoding)
             outLeft = out.size() - used;
         } else if (errno == EILSEQ) {
             appendReplacement();
-            const std::size_t skip = std::min(unitSize, inLeft);
+            const std::size_t skip =
+                encoding == TextEncoding::Utf8
+                    ? ReadUtf8Sequence(reinterpret_cast<const unsigned char*>(in), inLeft).length
+                    : std::min(unitSize, inLeft);
             in += skip;
             inLeft -= skip;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -79,10 +118,11 @@ std::u16string Convert(std::string_view input, TextEncoding encoding)
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view bytes)
+Utf8Census CountUtf8(std::string_view bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
+    Utf8Census census;
     std::size_t i = 0;
     while (i < n) {
         // Runs of ASCII are the common case; skip them eight bytes at a time.
@@ -95,34 +135,18 @@ bool IsValidUtf8(std::string_view bytes)
         }
         if (i >= n)
             break;
-        const unsigned char b = p[i];
-        if (b < 0x80) {
+        if (p[i] < 0x80) {
             ++i;
             continue;
         }
-        std::size_t length;
-        unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0) low = 0xA0;        // no overlong forms
-            if (b == 0xED) high = 0x9F;       // no surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0) low = 0x90;
-            if (b == 0xF4) high = 0x8F;       // nothing above U+10FFFF
-        } else {
-            return false;
-        }
-        if (i + length > n || p[i + 1] < low || p[i + 1] > high)
-            return false;
-        for (std::size_t k = 2; k < length; ++k)
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-        i += length;
+        const Utf8Sequence sequence = ReadUtf8Sequence(p + i, n - i);
+        if (sequence.wellFormed)
+            ++census.multiByte;
+        else
+            ++census.illFormed;
+        i += sequence.length;
     }
-    return true;
+    return census;
 }
 
 EncodingGuess DetectTextEncoding(std::string_view bytes)
@@ -133,7 +157,14 @@ EncodingGuess DetectTextEncoding(std::string_view bytes)
         return {TextEncoding::Utf16LE, 2};
     if (bytes.substr(0, 2) == std::string_view("\xFE\xFF", 2))
         return {TextEncoding::Utf16BE, 2};
-    return {IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Gb18030, 0};
+    // GB18030 text read as UTF-8 has about four ill-formed stretches to each
+    // well-formed character (0.24 to 1 in the corpus novels, at most 0.7 to 1
+    // in any 64 bytes of them). UTF-8 with a stray byte or a cut last
+    // character is far on the other side, and stays UTF-8.
+    constexpr std::size_t kWellFormedPerFlaw = 8;
+    const Utf8Census census = CountUtf8(bytes);
+    const bool utf8 = census.illFormed == 0 || census.multiByte >= kWellFormedPerFlaw * census.illFormed;
+    return {utf8 ? TextEncoding::Utf8 : TextEncoding::Gb18030, 0};
 }
 
 std::u16string DecodeTextFile(std::string_view bytes)

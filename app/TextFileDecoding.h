@@ -2,10 +2,11 @@
 // Turning the bytes of a text file into UTF-16 text.
 //
 // A byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE and is dropped.
-// Without one, bytes that are valid UTF-8 are read as UTF-8; anything else is
-// read as GB18030, the superset of GBK in which Chinese text files from
-// Windows are written. A byte sequence the encoding does not allow becomes
-// U+FFFD, and NUL characters are dropped, so no content makes decoding fail.
+// Without one, bytes that are UTF-8 (apart from a few flaws, such as a stray
+// byte or a cut last character) are read as UTF-8; anything else is read as
+// GB18030, the superset of GBK in which Chinese text files from Windows are
+// written. A byte sequence the encoding does not allow becomes U+FFFD, and
+// NUL characters are dropped, so no content makes decoding fail.
 
 #include <cstddef>
 #include <string>
@@ -18,6 +19,13 @@ struct EncodingGuess {
     std::size_t bomLength;  // bytes of byte-order mark to skip
 };
 
+// How bytes read as UTF-8: the well-formed characters of two to four bytes,
+// and the ill-formed stretches, each flaw counted once.
+struct Utf8Census {
+    std::size_t multiByte = 0;
+    std::size_t illFormed = 0;
+};
+
+Utf8Census CountUtf8(std::string_view bytes);
 EncodingGuess DetectTextEncoding(std::string_view bytes);
-bool IsValidUtf8(std::string_view bytes);
 std::u16string DecodeTextFile(std::string_view bytes);

@@ -66,13 +66,56 @@ TEST(TextFileDecodingTest, BadBytesAndZeroBytesNeverFailTheText)
         EXPECT_TRUE(DecodeTextFile(row.bytes) == row.text) << row.what;
 }
 
-TEST(TextFileDecodingTest, Utf8ValidityIsStrict)
+TEST(TextFileDecodingTest, Utf8FlawsAreCountedOncePerFlaw)
 {
-    EXPECT_TRUE(IsValidUtf8("ascii only, long enough to use the fast path"));
-    EXPECT_TRUE(IsValidUtf8("中文 \xF0\x9F\x98\x80"));
-    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));          // overlong
-    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // a surrogate
-    EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
-    EXPECT_FALSE(IsValidUtf8("\xE4\xBD"));          // cut short
-    EXPECT_FALSE(IsValidUtf8("\xC4\xE3\xBA\xC3"));  // GBK
+    const struct Row {
+        const char* bytes;
+        std::size_t multiByte;
+        std::size_t illFormed;
+    } rows[] = {
+        {"ascii only, long enough to use the fast path", 0, 0},
+        {"中文 \xF0\x9F\x98\x80", 3, 0},
+        {"\xC0\xAF", 0, 2},          // overlong: two stray bytes
+        {"\xED\xA0\x80", 0, 3},      // a surrogate
+        {"\xF4\x90\x80\x80", 0, 4},  // above U+10FFFF
+        {"\xE4\xBD", 0, 1},          // cut short: one flaw
+        {"中\xE4\xBD文", 2, 1},
+        {"\xC4\xE3\xBA\xC3", 0, 3},  // GBK
+    };
+    for (const Row& row : rows) {
+        const Utf8Census census = CountUtf8(row.bytes);
+        EXPECT_EQ(census.multiByte, row.multiByte) << row.bytes;
+        EXPECT_EQ(census.illFormed, row.illFormed) << row.bytes;
+    }
+}
+
+TEST(TextFileDecodingTest, NearlyUtf8StaysUtf8AndGbkStaysGbk)
+{
+    std::string chapter;
+    std::u16string chapterText;
+    for (int i = 0; i < 100; ++i) {
+        chapter += "第一回，灵根育孕源流出。";
+        chapterText += u"第一回，灵根育孕源流出。";
+    }
+    const std::string cut = chapter.substr(0, chapter.size() - 1);  // the last character cut in half
+    const struct Row {
+        const char* what;
+        std::string bytes;
+        TextEncoding encoding;
+        std::u16string text;
+    } rows[] = {
+        {"a stray byte in UTF-8", chapter.substr(0, 30) + "\xFF" + chapter.substr(30), TextEncoding::Utf8,
+         chapterText.substr(0, 10) + u"\uFFFD" + chapterText.substr(10)},
+        {"UTF-8 cut inside its last character", cut, TextEncoding::Utf8,
+         chapterText.substr(0, chapterText.size() - 1) + u"\uFFFD"},
+        {"a short UTF-8 text with a stray byte", "你好，世界。今天天气很好\x80", TextEncoding::Utf8,
+         u"你好，世界。今天天气很好\uFFFD"},
+        {"GBK", "\xB5\xDA\xD2\xBB\xBB\xD8\xA3\xAC\xC1\xE9\xB8\xF9", TextEncoding::Gb18030, u"第一回，灵根"},
+        {"GBK with UTF-8-like pairs", "\xC4\xE3\xBA\xC3\xD6\xD0\xCE\xC4", TextEncoding::Gb18030, u"你好中文"},
+        {"Latin-1 in ASCII", "caf\xE9 au lait", TextEncoding::Gb18030, u"caf\uFFFD au lait"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(DetectTextEncoding(row.bytes).encoding, row.encoding) << row.what;
+        EXPECT_TRUE(DecodeTextFile(row.bytes) == row.text) << row.what;
+    }
 }
