@@ -3,6 +3,7 @@
 
 #include "app/TextFileDecoding.h"
 #include "app/VelmoraDlg.h"
+#include "platform/FileIdentity.h"
 
 #include <string>
 
@@ -28,26 +29,42 @@ void CVelmoraDlg::OnBnClickedOpenTxt()
     // A file that cannot be opened or read raises the platform's file
     // exception, which reports the cause; the editor keeps its text.
     CFile file(path, CFile::modeRead);
-    if (file.GetLength() > kMaxTextFileBytes) {
+    if (!file.IsRegularFile()) {
+        // A device or a pipe may never end (a link to /dev/zero) or never
+        // answer (a pipe nobody writes to).
+        CString message;
+        message.Format(u"%s 不是普通文件（而是设备、管道或套接字），无法打开。请选择一个文本文件。", path.GetString());
+        AfxMessageBox(message, MB_ICONSTOP);
+        return;
+    }
+    auto refuseAsTooLarge = [&] {
         CString message;
         message.Format(u"文件 %s 太大（超过 %u MB），无法打开。", path.GetString(),
                        static_cast<unsigned>(kMaxTextFileBytes / (1024 * 1024)));
         AfxMessageBox(message);
+    };
+    if (file.GetLength() > kMaxTextFileBytes) {
+        refuseAsTooLarge();
         return;
     }
 
-    m_strText.Empty();
     // The bytes are decoded as one text once all are read, so a character
-    // whose bytes straddle two reads stays whole.
+    // whose bytes straddle two reads stays whole. A file that grows while it
+    // is read is refused at the limit, like one that was too large at once.
     std::string bytes;
     char buffer[4096];
     for (;;) {
         const UINT count = file.Read(buffer, sizeof(buffer));
         if (count == 0)
             break;
+        if (bytes.size() + count > kMaxTextFileBytes) {
+            refuseAsTooLarge();
+            return;
+        }
         bytes.append(buffer, count);
     }
     m_strText = CString(DecodeTextFile(bytes));
+    m_textFileIdentity = IdentityOfPath(path.ToUtf8());
     file.Close();
 
     UpdateData(FALSE);

@@ -2,9 +2,12 @@
 // The main window: the text editor, the preview, the voice and format lists,
 // the volume and rate sliders, and the buttons that open, save and clear text.
 
+#include "platform/FileIdentity.h"
 #include "platform/afx/Afx.h"
 #include "platform/sapi/Sapi.h"
 #include "res/resource.h"
+
+#include <optional>
 
 class CVelmoraDlg : public CDialogEx {
 public:
@@ -21,6 +24,8 @@ public:
     CString m_strPreview;           // the text the last preview handed to the voice
     CString m_strFileTitle;         // title of the last loaded text file: the proposed output name
     int m_nPreviewCount = 20;       // characters the preview speaks
+    // The file the text was last loaded from, so that no save writes over it.
+    std::optional<FileIdentity> m_textFileIdentity;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -4,6 +4,8 @@
 #include "app/VelmoraDlg.h"
 #include "convert/FileStreamBinding.h"
 #include "convert/SaveAudioDlg.h"
+#include "convert/SaveFailureCause.h"
+#include "convert/TextFileGuard.h"
 
 void CSaveAudioDlg::SaveSingleFile()
 {
@@ -13,6 +15,8 @@ void CSaveAudioDlg::SaveSingleFile()
     if (dialog.DoModal() == IDCANCEL)
         return;
     const CString path = dialog.GetPathName();
+    if (RefuseTheTextFileAsTarget(path))
+        return;
 
     m_strStatus = u"音频文件将保存到:\r\n";
     m_strStatus += path;
@@ -61,9 +65,19 @@ void CSaveAudioDlg::SaveSingleFile()
     const HRESULT spoken = voice->WaitUntilDone(INFINITE);
     if (SUCCEEDED(status) && FAILED(spoken))
         status = spoken;
-    if (fileStream)
-        fileStream.Release();  // the voice still holds the file until the next step
+    if (fileStream) {
+        // The file is whole once it is closed, and a close that fails fails the save.
+        const HRESULT closed = fileStream->Close();
+        if (SUCCEEDED(status) && FAILED(closed))
+            status = closed;
+        fileStream.Release();
+    }
     voice->SetOutput(savedOutput, FALSE);
-    AppendStatus(SUCCEEDED(status) ? u"\r\n保存完成！" : u"\r\n保存时出现错误");
+    if (SUCCEEDED(status)) {
+        AppendStatus(u"\r\n保存完成！");
+    } else {
+        AppendStatus(u"\r\n保存时出现错误");
+        AppendStatus(u"\r\n" + SaveFailureCause(status, path));
+    }
     AppendStatus(u"\r\n保存工作已经结束！");
 }

@@ -4,6 +4,8 @@
 #include "app/VelmoraDlg.h"
 #include "convert/FileStreamBinding.h"
 #include "convert/SaveAudioDlg.h"
+#include "convert/SaveFailureCause.h"
+#include "convert/TextFileGuard.h"
 
 void CSaveAudioDlg::SaveSplitFiles()
 {
@@ -12,6 +14,8 @@ void CSaveAudioDlg::SaveSplitFiles()
     if (dialog.DoModal() == IDCANCEL)
         return;
     const CString folderPath = dialog.GetPathName();
+    if (RefuseTheTextFileAsTarget(folderPath))
+        return;
 
     const CString& text = g_pMainDlg->m_strText;
     const int textLength = text.GetLength();
@@ -47,10 +51,12 @@ void CSaveAudioDlg::SaveSplitFiles()
         ScrollStatus(scrollAmount);
 
         bool speakingFailed = false;
+        bool skipped = false;
         do {
             // A file is tried only if everything before it went exactly right.
             if (status != S_OK) {
                 status = E_FAIL;
+                skipped = index > 0;
                 break;
             }
             status = BindFileStream(savedOutput, fileName, format, fileStream);
@@ -87,12 +93,22 @@ void CSaveAudioDlg::SaveSplitFiles()
         const HRESULT spoken = voice->WaitUntilDone(INFINITE);
         if (SUCCEEDED(status) && FAILED(spoken))
             status = spoken;
-        if (fileStream)
+        if (fileStream) {
+            // The file is whole once it is closed, and a close that fails fails the file.
+            const HRESULT closed = fileStream->Close();
+            if (SUCCEEDED(status) && FAILED(closed))
+                status = closed;
             fileStream.Release();
+        }
         voice->SetOutput(savedOutput, FALSE);
         if (speakingFailed)
             break;  // no result line, and no further file
-        AppendStatus(SUCCEEDED(status) ? u"\r\n保存完成！" : u"\r\n保存时出现错误");
+        if (SUCCEEDED(status)) {
+            AppendStatus(u"\r\n保存完成！");
+        } else {
+            AppendStatus(u"\r\n保存时出现错误");
+            AppendStatus(u"\r\n" + (skipped ? SkippedFileCause() : SaveFailureCause(status, fileName)));
+        }
         ScrollStatus(scrollAmount);
         scrollAmount += 3;
         ++index;

@@ -1,6 +1,7 @@
 #include "speech/SpeechObjects.h"
 
 #include "platform/SystemInfo.h"
+#include "platform/com/WinError.h"
 #include "platform/sapi/Registry.h"
 
 #include <string_view>
@@ -39,11 +40,6 @@ namespace {
 
 constexpr DWORD kDescriptionBytes = 520;  // 260 UTF-16 units with the terminator
 
-HRESULT FromWin32(LONG error)
-{
-    return static_cast<HRESULT>(0x80070000u | (static_cast<DWORD>(error) & 0xFFFF));
-}
-
 // The localised name stored as a resource string under the token's key.
 HRESULT LoadResourceDescription(ISpObjectToken* token, WCHAR** description)
 {
@@ -65,7 +61,7 @@ HRESULT LoadResourceDescription(ISpObjectToken* token, WCHAR** description)
     }
     HKEY key = nullptr;
     if (!root) {
-        hr = static_cast<HRESULT>(0x800700A0);  // a bad path
+        hr = HRESULT_FROM_WIN32(ERROR_BAD_ARGUMENTS);  // a path that names no root key
     } else {
         LONG error = RegOpenKeyExW(root, id + slash + 1, 0, KEY_QUERY_VALUE, &key);
         if (error == ERROR_SUCCESS) {
@@ -77,7 +73,7 @@ HRESULT LoadResourceDescription(ISpObjectToken* token, WCHAR** description)
                                           REG_MUI_STRING_TRUNCATE, nullptr);
         }
         if (error != ERROR_SUCCESS && SUCCEEDED(hr))
-            hr = FromWin32(error);
+            hr = HRESULT_FROM_WIN32(error);
     }
     if (key)
         RegCloseKey(key);

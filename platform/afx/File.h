@@ -37,12 +37,13 @@ public:
     CFileException(int cause = none, LONG lOsError = -1, LPCWSTR lpszFileName = nullptr);
 
     int m_cause;
-    LONG m_lOsError;  // the errno of the failed call
+    LONG m_lOsError;  // the Windows error code of the failed call (see platform/com/WinError.h)
     CString m_strFileName;
 
     BOOL GetErrorMessage(CString& message) const override;
 
-    static int OsErrorToException(int osError);
+    // The cause for a Windows error code.
+    static int OsErrorToException(LONG lOsError);
     // The string-table id of the message for a cause.
     static UINT MessageIdForCause(int cause);
 };
@@ -80,9 +81,13 @@ public:
     CString GetFilePath() const { return m_strFileName; }
     // The file's size in bytes. Throws on failure.
     ULONGLONG GetLength() const;
+    // Whether the file holds data of a known size, as opposed to a device,
+    // a pipe or a socket, which may never end. Throws on failure.
+    bool IsRegularFile() const;
 
 private:
-    [[noreturn]] void ThrowOsError(int osError) const;
+    // Throws the file exception for an errno value.
+    [[noreturn]] void ThrowOsError(int error) const;
     int m_fd = -1;
     CString m_strFileName;
 };

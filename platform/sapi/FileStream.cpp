@@ -1,5 +1,6 @@
 #include "platform/sapi/FileStream.h"
 
+#include "platform/com/WinError.h"
 #include "platform/sapi/Rf64Header.h"
 #include "platform/sapi/SpeechText.h"
 
@@ -19,20 +20,11 @@ namespace {
 // update that follows each write costs little.
 constexpr std::size_t kWriteFrames = 32768;
 
+// A failed call's errno as a status; a write that failed without one is a
+// write fault.
 HRESULT FromErrno(int error)
 {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return STG_E_MEDIUMFULL;
-    case EACCES:
-    case EPERM:
-    case EROFS: return E_ACCESSDENIED;
-    case ENOENT:
-    case ENOTDIR: return static_cast<HRESULT>(0x80070003);  // path not found
-    case 0: return STG_E_WRITEFAULT;
-    default: return static_cast<HRESULT>(0x80070000 | (error & 0xFFFF));
-    }
+    return HRESULT_FROM_WIN32(error == 0 ? ERROR_WRITE_FAULT : Win32ErrorFromErrno(error));
 }
 
 // The libsndfile format for a wave format record, or 0 when it has none.
@@ -101,11 +93,13 @@ HRESULT SpStream::BindToFile(LPCWSTR pszFileName, SPFILEMODE eMode, const GUID* 
 
     const std::string path = SpeechTextToUtf8(pszFileName);
     if (eMode == SPFM_CREATE && ::access(path.c_str(), F_OK) == 0)
-        return static_cast<HRESULT>(0x80070050);  // the file exists
+        return HRESULT_FROM_WIN32(ERROR_FILE_EXISTS);
     errno = 0;
     m_file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!m_file)
-        return FromErrno(errno);
+    if (!m_file) {
+        // A file being made is missing only when its folder is.
+        return errno == ENOENT ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) : FromErrno(errno);
+    }
     m_canGrowPast4GiB = CanGrowPast4GiB(*pWaveFormatEx);
     if (m_canGrowPast4GiB) {
         // Room for the "ds64" chunk the file needs if it passes 4 GiB.
@@ -137,19 +131,25 @@ HRESULT SpStream::Close()
 HRESULT SpStream::CloseLocked()
 {
     HRESULT hr = S_OK;
+    auto keepFirstFailure = [&](HRESULT step) {
+        if (SUCCEEDED(hr) && FAILED(step))
+            hr = step;
+    };
     if (m_file) {
         hr = FlushLocked();
         // Closing rewrites the RIFF header; a file past 4 GiB gets its RF64 header back.
-        sf_close(m_file);
+        errno = 0;
+        if (sf_close(m_file) != 0)
+            keepFirstFailure(FromErrno(errno));
         m_file = nullptr;
-        if (m_isRf64 && m_headerFd >= 0) {
-            const HRESULT header = WriteRf64Header(m_headerFd, m_format.Get().nBlockAlign);
-            if (SUCCEEDED(hr))
-                hr = header;
-        }
+        if (m_isRf64 && m_headerFd >= 0)
+            keepFirstFailure(WriteRf64Header(m_headerFd, m_format.Get().nBlockAlign));
     }
     if (m_headerFd >= 0) {
-        ::close(m_headerFd);
+        // Where the data reaches the disk only now (a network share), this is
+        // where a full disk shows.
+        if (::close(m_headerFd) != 0 && errno != EINTR)
+            keepFirstFailure(FromErrno(errno));
         m_headerFd = -1;
     }
     return hr;

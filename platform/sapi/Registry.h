@@ -4,7 +4,7 @@
 // is its localised name, in the user interface language, as a resource string.
 // Nothing is ever written.
 
-#include "platform/WinTypes.h"
+#include "platform/com/WinError.h"
 
 struct HKEY__;
 using HKEY = HKEY__*;
@@ -14,12 +14,6 @@ inline HKEY const HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(static_cast<UINT_P
 
 inline constexpr DWORD KEY_QUERY_VALUE = 0x0001;
 inline constexpr DWORD REG_MUI_STRING_TRUNCATE = 0x00000001;
-
-inline constexpr LONG ERROR_SUCCESS = 0;
-inline constexpr LONG ERROR_FILE_NOT_FOUND = 2;
-inline constexpr LONG ERROR_INVALID_HANDLE = 6;
-inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
-inline constexpr LONG ERROR_MORE_DATA = 234;
 
 LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, DWORD samDesired, HKEY* phkResult);
 LONG RegCloseKey(HKEY hKey);

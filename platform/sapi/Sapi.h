@@ -58,8 +58,7 @@ inline constexpr HRESULT SPERR_DEVICE_NOT_AVAILABLE = static_cast<HRESULT>(0x800
 inline constexpr HRESULT SPERR_NO_MORE_ITEMS = static_cast<HRESULT>(0x80045039);
 inline constexpr HRESULT SPERR_NOT_FOUND = static_cast<HRESULT>(0x8004503A);
 inline constexpr HRESULT SPERR_AUDIO_STOPPED = static_cast<HRESULT>(0x80045045);
-// A file could not grow: the disk or the file-size limit is full.
-inline constexpr HRESULT STG_E_MEDIUMFULL = static_cast<HRESULT>(0x80030070);
+// A write failed without saying why.
 inline constexpr HRESULT STG_E_WRITEFAULT = static_cast<HRESULT>(0x8003001D);
 
 // What the voice is doing: the text being spoken and how far it has got.

@@ -1,5 +1,6 @@
 // File streams at the edges: a full disk, and a file past 4 GiB.
 
+#include "platform/com/WinError.h"
 #include "platform/sapi/FileStream.h"
 #include "support/Audio.h"
 #include "support/Corpus.h"
@@ -39,7 +40,7 @@ TEST(FileLimitsTest, FullDiskFailsTheSpeechAndLeavesAPlayableFile)
         text += u"滚滚长江东逝水，浪花淘尽英雄。";
     const auto path = small / "full.wav";
     const HRESULT hr = SpeakToFile(voice, path, PcmFormat(22050, 16, 1), text);
-    EXPECT_EQ(hr, STG_E_MEDIUMFULL);
+    EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_DISK_FULL));
 
     const WavInfo info = ReadWav(path);
     EXPECT_TRUE(info.opened);

@@ -1,4 +1,5 @@
 #include "platform/afx/File.h"
+#include "platform/com/WinError.h"
 #include "support/Corpus.h"
 
 #include <gtest/gtest.h>
@@ -50,5 +51,5 @@ TEST(FileTest, OsErrorsMapToTheWindowsCauses)
         {EXDEV, CFileException::genericException},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(CFileException::OsErrorToException(row.error), row.cause) << row.error;
+        EXPECT_EQ(CFileException::OsErrorToException(Win32ErrorFromErrno(row.error)), row.cause) << row.error;
 }

@@ -3,6 +3,7 @@
 #include "platform/afx/AfxRes.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/Resources.h"
+#include "platform/com/WinError.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -50,29 +51,24 @@ BOOL CFileException::GetErrorMessage(CString& message) const
     return TRUE;
 }
 
-int CFileException::OsErrorToException(int osError)
+int CFileException::OsErrorToException(LONG lOsError)
 {
-    switch (osError) {
-    case 0: return none;
-    case ENOENT: return fileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EINVAL: return badPath;
-    case EMFILE:
-    case ENFILE: return tooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return accessDenied;
-    case EBUSY:
-    case ETXTBSY: return sharingViolation;
-    case EIO:
-    case ENXIO:
-    case ENODEV: return hardIO;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return diskFull;
+    switch (lOsError) {
+    case ERROR_SUCCESS: return none;
+    case ERROR_FILE_NOT_FOUND: return fileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_INVALID_NAME: return badPath;
+    case ERROR_TOO_MANY_OPEN_FILES: return tooManyOpenFiles;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_FILE_EXISTS: return accessDenied;
+    case ERROR_SHARING_VIOLATION: return sharingViolation;
+    case ERROR_LOCK_VIOLATION: return lockViolation;
+    case ERROR_IO_DEVICE:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT: return hardIO;
+    case ERROR_DISK_FULL: return diskFull;
+    case ERROR_HANDLE_EOF: return endOfFile;
     default: return genericException;
     }
 }
@@ -103,10 +99,13 @@ BOOL CFile::Open(LPCWSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
         flags |= O_CREAT | ((nOpenFlags & modeNoTruncate) ? 0 : O_TRUNC);
 
     int osError = 0;
-    m_fd = ::open(m_strFileName.ToUtf8().c_str(), flags, 0666);
+    // Opening never waits: a pipe with no writer would otherwise block here.
+    // Reads and writes wait as usual once it is open.
+    m_fd = ::open(m_strFileName.ToUtf8().c_str(), flags | O_NONBLOCK, 0666);
     if (m_fd < 0) {
         osError = errno;
     } else {
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
         // A folder is not a file: Windows refuses to open one as a file with
         // "access denied", and so does this platform.
         struct stat info {};
@@ -119,8 +118,9 @@ BOOL CFile::Open(LPCWSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     if (m_fd >= 0)
         return TRUE;
     if (pError) {
-        pError->m_cause = CFileException::OsErrorToException(osError);
-        pError->m_lOsError = osError;
+        const LONG win32Error = Win32ErrorFromErrno(osError);
+        pError->m_cause = CFileException::OsErrorToException(win32Error);
+        pError->m_lOsError = win32Error;
         pError->m_strFileName = m_strFileName;
     }
     return FALSE;
@@ -152,6 +152,14 @@ void CFile::Write(const void* lpBuf, UINT nCount)
     }
 }
 
+bool CFile::IsRegularFile() const
+{
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0)
+        ThrowOsError(errno);
+    return S_ISREG(info.st_mode);
+}
+
 ULONGLONG CFile::GetLength() const
 {
     struct stat info {};
@@ -172,7 +180,8 @@ void CFile::Close()
 
 void CFile::ThrowOsError(int osError) const
 {
-    throw CFileException(CFileException::OsErrorToException(osError), osError, m_strFileName);
+    const LONG win32Error = Win32ErrorFromErrno(osError);
+    throw CFileException(CFileException::OsErrorToException(win32Error), win32Error, m_strFileName);
 }
 
 BOOL CreateDirectoryW(LPCWSTR lpPathName, void*)

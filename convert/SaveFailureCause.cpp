@@ -1,0 +1,22 @@
+#include "convert/SaveFailureCause.h"
+
+#include "platform/afx/File.h"
+#include "platform/com/WinError.h"
+#include "platform/sapi/Sapi.h"
+
+CString SaveFailureCause(HRESULT status, const CString& path)
+{
+    if (status == SPERR_UNSUPPORTED_FORMAT)
+        return CString(u"当前选择的输出格式无法保存为文件，请在主窗口的“输出格式”中另选一种格式。");
+    const LONG win32Error = Win32ErrorFromStatus(status);
+    const int cause = win32Error != ERROR_SUCCESS ? CFileException::OsErrorToException(win32Error)
+                                                  : CFileException::genericException;
+    CString message;
+    CFileException(cause, win32Error, path).GetErrorMessage(message);
+    return message;
+}
+
+CString SkippedFileCause()
+{
+    return CString(u"前面的文件出错，这个文件没有保存。");
+}

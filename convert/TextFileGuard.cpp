@@ -1,0 +1,15 @@
+#include "convert/TextFileGuard.h"
+
+#include "app/VelmoraDlg.h"
+#include "platform/FileIdentity.h"
+
+BOOL RefuseTheTextFileAsTarget(const CString& path)
+{
+    const std::optional<FileIdentity>& textFile = g_pMainDlg->m_textFileIdentity;
+    if (!textFile || IdentityOfPath(path.ToUtf8()) != textFile)
+        return FALSE;
+    CString message;
+    message.Format(u"%s 就是正在转换的文本文件，保存到这里会把它覆盖。请换一个名称再保存。", path.GetString());
+    AfxMessageBox(message, MB_ICONSTOP);
+    return TRUE;
+}
