@@ -1,10 +1,10 @@
 // The default audio output on the test sound server's null sink.
 
 #include "support/Audio.h"
+#include "support/SoundServer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 using namespace testsupport;
 
@@ -72,7 +72,7 @@ TEST(AudioDeviceTest, DeviceTakesPcmFormatsOnly)
 
 TEST(AudioDeviceTest, WithoutASoundServerSpeakFailsAndFilesStillWork)
 {
-    setenv("PULSE_SERVER", "unix:/nonexistent/tembrix-no-server", 1);
+    const ScopedEnvironment pulse("PULSE_SERVER", "unix:/nonexistent/tembrix-no-server");
     CComPtr<ISpVoice> voice = MakeVoice();
     ASSERT_TRUE(voice) << "creating the voice needs no server";
     EXPECT_TRUE(FAILED(voice->Speak(u"你好", SPF_ASYNC | SPF_IS_NOT_XML, nullptr)));

@@ -4,15 +4,12 @@
 #include "platform/sapi/FileStream.h"
 #include "support/Audio.h"
 #include "support/Corpus.h"
+#include "support/FileSystems.h"
 
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/statvfs.h>
-
-#include <csignal>
 
 using namespace testsupport;
 
@@ -20,18 +17,7 @@ TEST(FileLimitsTest, FullDiskFailsTheSpeechAndLeavesAPlayableFile)
 {
     TempDir dir;
     const auto small = dir / "small";
-    std::filesystem::create_directory(small);
-    // A 256 KiB file system where the system lets us mount one; otherwise a
-    // limit on file size, which fails writes in the same way.
-    const bool mounted = ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") == 0;
-    struct rlimit previous {};
-    if (!mounted) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        struct rlimit limited = previous;
-        limited.rlim_cur = 256 * 1024;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
+    const SmallDisk disk(small);
 
     CComPtr<ISpVoice> voice = MakeVoice();
     ASSERT_TRUE(voice);
@@ -45,11 +31,6 @@ TEST(FileLimitsTest, FullDiskFailsTheSpeechAndLeavesAPlayableFile)
     const WavInfo info = ReadWav(path);
     EXPECT_TRUE(info.opened);
     EXPECT_GT(info.seconds, 1.0);
-
-    if (mounted)
-        ::umount(small.c_str());
-    else
-        setrlimit(RLIMIT_FSIZE, &previous);
 }
 
 TEST(FileLimitsTest, FilesPast4GiBBecomeRf64AndReadBackWhole)

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -159,6 +160,29 @@ TEST(OpenTextFileTest, FilesThatCannotBeOpenedAreReportedAndTheTextStays)
             EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
             EXPECT_EQ(boxes[0].title, "Tembrix");
             EXPECT_EQ(dlg.m_strFileTitle.ToUtf8(), row.path.stem().string());
+            EXPECT_EQ(dlg.m_strText.Str(), u"旧文字");
+            EXPECT_EQ(editor->toPlainText(), "旧文字");
+        });
+    }
+}
+
+TEST(OpenTextFileTest, DevicesAndPipesAreRefusedWithoutWaiting)
+{
+    TempDir dir;
+    const auto pipe = dir / "x.txt";
+    const auto device = dir / "z.txt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);  // nobody ever writes to it
+    std::filesystem::create_symlink("/dev/zero", device);  // never ends
+    for (const auto& path : {pipe, device}) {
+        CVelmoraDlg dlg;
+        RunModal(dlg, [&] {
+            auto* editor = Control<QPlainTextEdit>(dlg, IDC_TEXT);
+            editor->setPlainText("旧文字");
+            ASSERT_TRUE(dlg.UpdateData(TRUE));
+            const auto boxes = Open(dlg, path);
+            ASSERT_EQ(boxes.size(), 1u) << path;
+            EXPECT_EQ(boxes[0].text, Q(path) + " 不是普通文件（而是设备、管道或套接字），无法打开。请选择一个文本文件。");
+            EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
             EXPECT_EQ(dlg.m_strText.Str(), u"旧文字");
             EXPECT_EQ(editor->toPlainText(), "旧文字");
         });

@@ -1,15 +1,16 @@
 #include "app/VelmoraDlg.h"
 #include "support/Audio.h"
 #include "support/Corpus.h"
+#include "support/SoundServer.h"
 #include "ui/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QElapsedTimer>
 #include <QPushButton>
 
-#include <cstdlib>
 
 using namespace testsupport;
 
@@ -78,7 +79,7 @@ TEST(PreviewTest, CountThatIsNotANumberSpeaksNothing)
 
 TEST(PreviewTest, WithoutASoundServerThePreviewReportsIt)
 {
-    setenv("PULSE_SERVER", "unix:/nonexistent/tembrix-no-server", 1);
+    const ScopedEnvironment pulse("PULSE_SERVER", "unix:/nonexistent/tembrix-no-server");
     CVelmoraDlg dlg;
     RunModal(dlg, [&] {
         const auto boxes = Preview(dlg, "你好，世界", "20");
@@ -89,11 +90,31 @@ TEST(PreviewTest, WithoutASoundServerThePreviewReportsIt)
     });
 }
 
+TEST(PreviewTest, ASoundServerThatDoesNotAnswerFailsThePreviewSoon)
+{
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.IsRunning());
+    const ScopedEnvironment pulse("PULSE_SERVER", server.Address());
+    CVelmoraDlg dlg;
+    RunModal(dlg, [&] {
+        // The voice is up; now its server hangs.
+        server.Freeze();
+        QElapsedTimer clock;
+        clock.start();
+        const auto boxes = Preview(dlg, "你好，世界", "20");
+        const qint64 waited = clock.elapsed();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "试听时发生错误，这是由于字数过多，或者当前选择的语音不可用，请做相应更改后再试");
+        // libpulse gives up on its own after 30 s; the preview gives up after 2.
+        EXPECT_LT(waited, 15000);
+    });
+}
+
 TEST(PreviewTest, WithoutSpeechDataTheProgramSaysSoAndCloses)
 {
     TempDir empty;
     std::filesystem::create_directory(empty / "espeak-ng-data");
-    setenv("ESPEAK_DATA_PATH", empty.path().c_str(), 1);
+    const ScopedEnvironment data("ESPEAK_DATA_PATH", empty.path().string());
     CVelmoraDlg dlg;
     INT_PTR result = 0;
     const auto boxes = CollectMessageBoxes([&] { result = dlg.DoModal(); });

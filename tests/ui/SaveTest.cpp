@@ -5,6 +5,8 @@
 #include "convert/SaveAudioDlg.h"
 #include "support/Audio.h"
 #include "support/Corpus.h"
+#include "support/FileSystems.h"
+#include "support/SoundServer.h"
 #include "support/SpeechDoubles.h"
 #include "ui/DialogDriver.h"
 
@@ -22,6 +24,8 @@
 #include <QTimer>
 
 #include <sndfile.h>
+
+#include <fstream>
 
 using namespace testsupport;
 
@@ -66,6 +70,23 @@ std::vector<std::u16string> LogLines(const CSaveAudioDlg& dlg)
             return lines;
         start = end + 2;
     }
+}
+
+int CountLines(const CSaveAudioDlg& dlg, const std::u16string& line)
+{
+    const auto lines = LogLines(dlg);
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+// The process's virtual memory, in KiB.
+long VirtualMemoryKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stol(line.substr(7));
+    return 0;
 }
 
 struct SaveRun {
@@ -287,10 +308,10 @@ TEST(SaveSplitFilesTest, FoldersThatExistOrCannotBeMade)
             const SaveRun run = Save(save, ChooseFile(Q(folder)));
             ASSERT_TRUE(run.finished);
             const auto lines = LogLines(save);
-            int failures = 0;
-            for (const auto& line : lines)
-                failures += line == u"保存时出现错误";
-            EXPECT_EQ(failures, 3);
+            EXPECT_EQ(CountLines(save, u"保存时出现错误"), 3);
+            // The first file tells why; the others that they were not tried.
+            EXPECT_EQ(CountLines(save, (folder / "book1.wav").u16string() + u" 包含无效的路径。"), 1);
+            EXPECT_EQ(CountLines(save, u"前面的文件出错，这个文件没有保存。"), 2);
             EXPECT_FALSE(std::filesystem::exists(folder));
             CComPtr<ISpStreamFormat> output;
             main.m_cpVoice->GetOutputStream(&output);
@@ -423,4 +444,170 @@ TEST(SaveDialogTest, TheCaptionShowsProgressWhileSaving)
         EXPECT_TRUE(progress) << captions.join(" | ").toStdString();
         EXPECT_EQ(LogLines(save).size(), 5u) << "the log is as it always is";
     });
+}
+
+TEST(SaveSplitFilesTest, APreviewThatLostItsSoundServerDoesNotFailTheNextSave)
+{
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.IsRunning());
+    const ScopedEnvironment pulse("PULSE_SERVER", server.Address());
+    TempDir dir;
+    const auto folder = dir / "book";
+    CVelmoraDlg main;
+    RunModal(main, [&] {
+        Control<QPlainTextEdit>(main, IDC_TEXT)->setPlainText(
+            QString::fromStdU16String(Repeat(u"滚滚长江东逝水，浪花淘尽英雄。", 300)));
+        Control<QLineEdit>(main, IDC_PREVIEW_COUNT)->setText("300");
+        ASSERT_TRUE(CollectMessageBoxes([&] { Control<QPushButton>(main, IDC_PREVIEW)->click(); }).empty());
+
+        // The preview plays for a minute; its sound server goes away under it,
+        // and nobody waits for the preview.
+        SPVOICESTATUS status{};
+        ASSERT_TRUE(WaitUntil([&] {
+            main.m_cpVoice->GetStatus(&status, nullptr);
+            return status.ulCurrentStream != 0;
+        }));
+        server.Kill();
+        ASSERT_TRUE(WaitUntil([&] {
+            main.m_cpVoice->GetStatus(&status, nullptr);
+            return status.dwRunningState == SPRS_DONE;
+        }));
+        ASSERT_TRUE(FAILED(status.hrLastResult)) << "the preview failed";
+
+        CSaveAudioDlg save;
+        RunModal(save, [&] {
+            Control<QLineEdit>(save, IDC_SPLIT_COUNT)->setText("100");
+            ASSERT_TRUE(Save(save, ChooseFile(Q(folder))).finished);
+            EXPECT_EQ(CountLines(save, u"保存完成！"), 3);
+            EXPECT_EQ(CountLines(save, u"保存时出现错误"), 0);
+        });
+    });
+}
+
+namespace {
+
+// Notes whether "保存" was already enabled each time the worker's end message arrived.
+class WatchedSaveDlg : public CSaveAudioDlg {
+public:
+    std::vector<bool> enabledWhenTheEndArrived;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SAVE_THREAD_ENDED)
+            enabledWhenTheEndArrived.push_back(Control<QPushButton>(*this, IDOK)->isEnabled());
+        return CSaveAudioDlg::WindowProc(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+TEST(SaveDialogTest, SaveAgainComesBackOnlyWhenTheWorkerHasEnded)
+{
+    TempDir dir;
+    CVelmoraDlg main;
+    RunModal(main, [&] {
+        Control<QPlainTextEdit>(main, IDC_TEXT)->setPlainText("你好，世界。");
+        ASSERT_TRUE(main.UpdateData(TRUE));
+        WatchedSaveDlg save;
+        RunModal(save, [&] {
+            Control<QCheckBox>(save, IDC_NO_SPLIT)->setChecked(true);
+            for (int run = 0; run < 2; ++run) {
+                ASSERT_TRUE(Save(save, ChooseFile(Q(dir / "a.wav"))).finished);
+                EXPECT_EQ(Control<QPushButton>(save, IDCANCEL)->text(), "完成");
+            }
+            // Cancelling the file dialog ends a worker too.
+            EXPECT_TRUE(Save(save, [](QFileDialog* d) { d->reject(); }).finished);
+        });
+        EXPECT_EQ(save.enabledWhenTheEndArrived, std::vector<bool>(3, false));
+    });
+}
+
+TEST(SaveDialogTest, FinishedWorkersDoNotStayInMemory)
+{
+    TempDir dir;
+    WithSaveDialog(u"你好。", "22kHz 16 Bit Mono", [&](CVelmoraDlg&, CSaveAudioDlg& save) {
+        Control<QCheckBox>(save, IDC_NO_SPLIT)->setChecked(true);
+        auto saveOnce = [&] { return Save(save, ChooseFile(Q(dir / "a.wav"))).finished; };
+        // The first saves set up what every save uses (memory arenas of the
+        // threads, the file dialog's caches).
+        ASSERT_TRUE(saveOnce());
+        ASSERT_TRUE(saveOnce());
+        const long before = VirtualMemoryKiB();
+        for (int run = 0; run < 6; ++run)
+            ASSERT_TRUE(saveOnce());
+        // A worker never joined keeps its stack, 8 MiB, mapped for good.
+        EXPECT_LT(VirtualMemoryKiB() - before, 16 * 1024);
+    });
+}
+
+TEST(SaveDialogTest, TheTextFileBeingConvertedIsNeverSavedOver)
+{
+    TempDir dir;
+    const auto textFile = dir / "book.txt";
+    const std::string novel = "\xB5\xDA\xD2\xBB\xBB\xD8";  // 第一回, in GBK
+    WriteBytes(textFile, novel);
+    std::filesystem::create_hard_link(textFile, dir / "same.txt");
+    std::filesystem::create_symlink(textFile, dir / "link.txt");
+    const struct Row {
+        const char* what;
+        bool noSplit;
+        std::filesystem::path chosen;
+    } rows[] = {
+        {"one file, under another name", true, dir / "same.txt"},
+        {"split, through a link", false, dir / "link.txt"},
+    };
+    for (const Row& row : rows) {
+        CVelmoraDlg main;
+        RunModal(main, [&] {
+            ASSERT_TRUE(AnswerFileDialog(ChooseFile(Q(textFile)),
+                                         [&] { Control<QPushButton>(main, IDC_OPEN_TXT)->click(); }));
+            ASSERT_EQ(main.m_strText.Str(), u"第一回");
+            CSaveAudioDlg save;
+            RunModal(save, [&] {
+                Control<QCheckBox>(save, IDC_NO_SPLIT)->setChecked(row.noSplit);
+                SaveRun run;
+                const auto boxes = CollectMessageBoxes([&] { run = Save(save, ChooseFile(Q(row.chosen))); });
+                ASSERT_TRUE(run.finished) << row.what;
+                ASSERT_EQ(boxes.size(), 1u) << row.what;
+                EXPECT_TRUE(boxes[0].text.contains("就是正在转换的文本文件")) << row.what;
+                EXPECT_TRUE(save.m_strStatus.IsEmpty()) << row.what;
+                EXPECT_EQ(Control<QPushButton>(save, IDCANCEL)->text(), "完成");
+            });
+        });
+        EXPECT_EQ(ReadBytes(textFile), novel) << row.what;
+    }
+}
+
+TEST(SaveSingleFileTest, AFailedSaveTellsItsCause)
+{
+    TempDir dir;
+    const auto full = dir / "full";
+    const auto locked = dir / "locked";
+    const SmallDisk disk(full);
+    const ReadOnlyFolder readOnly(locked);
+    const struct Row {
+        const char* what;
+        std::filesystem::path file;
+        QString cause;  // %1 is the file's path
+        bool possible;
+    } rows[] = {
+        {"disk full", full / "book.wav", "写入 %1 时磁盘已满。", true},
+        {"read-only folder", locked / "book.wav", "拒绝访问 %1。", readOnly.IsReadOnly()},
+    };
+    const std::u16string text = Repeat(u"滚滚长江东逝水，浪花淘尽英雄。", 600);
+    for (const Row& row : rows) {
+        if (!row.possible)
+            continue;
+        WithSaveDialog(text, "22kHz 16 Bit Mono", [&](CVelmoraDlg&, CSaveAudioDlg& save) {
+            Control<QCheckBox>(save, IDC_NO_SPLIT)->setChecked(true);
+            ASSERT_TRUE(Save(save, ChooseFile(Q(row.file))).finished);
+            const auto lines = LogLines(save);
+            ASSERT_GE(lines.size(), 3u);
+            const std::vector<std::u16string> tail(lines.end() - 3, lines.end());
+            const std::vector<std::u16string> expected = {
+                u"保存时出现错误", QString(row.cause).replace("%1", Q(row.file)).toStdU16String(), u"保存工作已经结束！"};
+            EXPECT_EQ(tail, expected) << row.what;
+        });
+    }
 }

@@ -1,0 +1,51 @@
+#pragma once
+// A PulseAudio server of a test's own, with a null sink named as the shared
+// test server's, for tests that stop or kill their server: other tests never
+// see what happens to it. And the environment set for one test only.
+
+#include "support/Corpus.h"
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace testsupport {
+
+class PrivateSoundServer {
+public:
+    // Starts the server and waits until it takes connections.
+    PrivateSoundServer();
+    ~PrivateSoundServer();
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+    bool IsRunning() const { return m_ready; }
+    // The address to give as PULSE_SERVER.
+    const std::string& Address() const { return m_address; }
+    // The server goes on taking connections but answers nothing, as a hung
+    // process does.
+    void Freeze();
+    // The server dies, and every connection to it with it.
+    void Kill();
+
+private:
+    TempDir m_runtime;
+    std::string m_address;
+    pid_t m_pid = -1;
+    bool m_ready = false;
+};
+
+// Sets an environment variable until the end of the scope, then restores it.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_previous;
+};
+
+}  // namespace testsupport
