@@ -25,6 +25,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace testsupport;
@@ -529,15 +530,20 @@ TEST(SaveDialogTest, FinishedWorkersDoNotStayInMemory)
     WithSaveDialog(u"你好。", "22kHz 16 Bit Mono", [&](CVelmoraDlg&, CSaveAudioDlg& save) {
         Control<QCheckBox>(save, IDC_NO_SPLIT)->setChecked(true);
         auto saveOnce = [&] { return Save(save, ChooseFile(Q(dir / "a.wav"))).finished; };
-        // The first saves set up what every save uses (memory arenas of the
-        // threads, the file dialog's caches).
-        ASSERT_TRUE(saveOnce());
-        ASSERT_TRUE(saveOnce());
-        const long before = VirtualMemoryKiB();
-        for (int run = 0; run < 6; ++run)
+        // A worker never joined keeps its stack, 8 MiB, mapped for good, so
+        // every save would add as much. Memory the process sets up once (a
+        // thread's malloc arena, the file dialog's caches) shows as a jump in
+        // a few saves only: the typical save must add nothing.
+        std::vector<long> growth;
+        long last = VirtualMemoryKiB();
+        for (int run = 0; run < 9; ++run) {
             ASSERT_TRUE(saveOnce());
-        // A worker never joined keeps its stack, 8 MiB, mapped for good.
-        EXPECT_LT(VirtualMemoryKiB() - before, 16 * 1024);
+            const long now = VirtualMemoryKiB();
+            growth.push_back(now - last);
+            last = now;
+        }
+        std::nth_element(growth.begin(), growth.begin() + 4, growth.end());
+        EXPECT_LT(growth[4], 4 * 1024) << "median growth of a save, KiB";
     });
 }
 
