@@ -1,7 +1,8 @@
 #pragma once
-// Appending one code point as UTF-8 or UTF-16.
+// UTF-8 and UTF-16: appending one code point, and whole texts converted.
 
 #include <string>
+#include <string_view>
 
 inline void AppendUtf8(std::string& out, char32_t cp)
 {
@@ -32,3 +33,10 @@ inline void AppendUtf16(std::u16string& out, char32_t cp)
         out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     }
 }
+
+// The text as UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+
+// Strict UTF-8 to UTF-16: false, with `out` incomplete, at the first byte
+// sequence that is not well-formed UTF-8.
+bool Utf8ToUtf16(std::string_view text, std::u16string& out);

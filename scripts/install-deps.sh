@@ -17,6 +17,8 @@ packages=(
   libsndfile1-dev libsoxr-dev sndfile-programs sox
   # language names for the voice list
   libicu-dev
+  # command-line parsing for tembrix-cli
+  libcli11-dev
   # tests
   libgtest-dev googletest
   # character sets (iconv comes with the C library)

@@ -1,0 +1,74 @@
+// `pinyin` and `normalize`: the reading front end line by line.
+
+#include "cli/Commands.h"
+
+#include "platform/Utf.h"
+#include "reading/Reader.h"
+#include "reading/SharedDictionary.h"
+
+#include <functional>
+#include <istream>
+#include <ostream>
+
+namespace cli {
+
+namespace {
+
+// Tells why the dictionary could not be loaded, in words a user can act on.
+void ReportDictionary(const reading::DictionaryError& error, std::ostream& messages)
+{
+    messages << "tembrix-cli: the reading dictionary " << error.path
+             << (error.kind == reading::DictionaryError::Kind::NotFound ? " is missing"
+                 : error.kind == reading::DictionaryError::Kind::Damaged ? " is damaged"
+                                                                          : " cannot be read")
+             << " (" << error.detail << "); reinstall Tembrix, or name the file in TEMBRIX_READING_DICTIONARY.\n";
+}
+
+// Runs `each` on every line of the input as UTF-16; stops at a line that is
+// not UTF-8 and says which.
+int ForEachLine(std::istream& in, std::ostream& messages, const std::function<void(std::u16string_view)>& each)
+{
+    std::string line;
+    std::u16string text;
+    for (unsigned long number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!Utf8ToUtf16(line, text)) {
+            messages << "tembrix-cli: line " << number << " of the input is not valid UTF-8.\n";
+            return kExitBadInput;
+        }
+        each(text);
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int RunPinyin(std::istream& in, std::ostream& out, std::ostream& messages)
+{
+    const reading::SharedDictionaryLoad load = reading::SharedDictionary();
+    if (!load.dictionary) {
+        ReportDictionary(load.error, messages);
+        return kExitNoDictionary;
+    }
+    const reading::Reader reader(load.dictionary);
+    return ForEachLine(in, messages, [&](std::u16string_view text) {
+        const std::vector<std::string> tokens = reader.PinyinTokens(text);
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+            out << (i ? " " : "") << tokens[i];
+        out << '\n';
+    });
+}
+
+int RunNormalize(std::istream& in, std::ostream& out, std::ostream& messages)
+{
+    const reading::SharedDictionaryLoad load = reading::SharedDictionary();
+    if (!load.dictionary) {
+        ReportDictionary(load.error, messages);
+        return kExitNoDictionary;
+    }
+    const reading::Reader reader(load.dictionary);
+    return ForEachLine(in, messages, [&](std::u16string_view text) { out << Utf16ToUtf8(reader.Normalize(text)) << '\n'; });
+}
+
+}  // namespace cli

@@ -1,0 +1,43 @@
+#pragma once
+// The pinyin of the Chinese characters of a text: words from the dictionary
+// with their own readings, single characters by the context rules or by how
+// they read alone or inside words the dictionary lacks. Tones are the
+// characters' own, before the changes of 一, 不 and third tones.
+
+#include "reading/ContextRules.h"
+#include "reading/Dictionary.h"
+#include "reading/ForeignNames.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace reading {
+
+struct ReadChar {
+    std::uint32_t start;  // position in the text, in UTF-16 units
+    std::uint8_t units;   // 1, or 2 for a character outside the Basic Multilingual Plane
+    bool wordStart;       // the first character of its word
+    bool wordEnd;         // the last character of its word
+    SyllableId syllable;  // kNoSyllable when no reading is known
+};
+
+class HanReader {
+public:
+    explicit HanReader(std::shared_ptr<const Dictionary> dictionary);
+
+    // Every Chinese character of the text, in order, with its reading.
+    void Read(std::u16string_view text, std::vector<ReadChar>& chars) const;
+
+    const Dictionary& GetDictionary() const { return *m_dictionary; }
+
+private:
+    void ReadRun(std::u16string_view text, std::size_t begin, std::size_t end, std::vector<ReadChar>& chars) const;
+    SyllableId ReadingInWord(char32_t c, SyllableId syllable, bool last) const;
+
+    std::shared_ptr<const Dictionary> m_dictionary;
+    ContextRules m_rules;
+    ForeignNames m_foreignNames;
+};
+
+}  // namespace reading

@@ -1,0 +1,47 @@
+#pragma once
+// The reading front end for the Mandarin voices: from the user's text to what
+// the voice is to say. Numbers and symbols become Chinese words, Chinese
+// words get their pinyin by the dictionary and the context rules, 一 and 不
+// change their tones before the next syllable, and Latin words are kept apart
+// to be read in English.
+
+#include "reading/HanReader.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace reading {
+
+// One stretch of speech, in one language.
+struct SpokenPart {
+    enum class Language { Mandarin, English };
+    Language language;
+    // Mandarin: toned pinyin syllables with ASCII punctuation for the pauses
+    // ("yin2 hang2 hang2 zhang3, ni3 hao3."), plus any character the reader
+    // has no reading for, as it stands. English: the words as written. UTF-8.
+    std::string text;
+};
+
+class Reader {
+public:
+    explicit Reader(std::shared_ptr<const Dictionary> dictionary);
+
+    // One token per code point of the text: the toned pinyin of a Chinese
+    // character (ü as v, 5 for the neutral tone; the characters' own tones),
+    // "-" for anything else.
+    std::vector<std::string> PinyinTokens(std::u16string_view text) const;
+
+    // The text as it will be read: numbers and symbols as Chinese words,
+    // everything else unchanged.
+    std::u16string Normalize(std::u16string_view text) const;
+
+    // What the voice says for the text, in the order to say it.
+    std::vector<SpokenPart> Speak(std::u16string_view text) const;
+
+private:
+    HanReader m_han;
+};
+
+}  // namespace reading

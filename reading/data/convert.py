@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+"""Converts the word list of @pinyin-pro/data and the readings of Unihan into
+the reading dictionary that Tembrix loads (see reading/Dictionary.h for the
+layout, which this script and the loader share).
+
+Usage: convert.py COMPLETE_JSON UNIHAN_READINGS_BZ2 CORRECTIONS OUTPUT_BIN
+"""
+
+import bz2
+import collections
+import json
+import math
+import re
+import struct
+import sys
+import unicodedata
+
+MAGIC = b"TMBXRD\x00\x01"
+VERSION = 1
+TONE_MARKS = {"\u0304": "1", "\u0301": "2", "\u030c": "3", "\u0300": "4"}
+
+# The frequency given to a word that the corrections add: that of a word
+# heard now and then, neither rare nor common.
+ADDED_WORD_FREQUENCY = 1e-10
+
+# A character read, outside the words of the list, as most of the words that
+# hold it read it (rather than as it reads standing alone) when at least this
+# many words hold it and at least this share of them agree. Names and terms
+# that are missing from the list are made of such morphemes.
+COMPOUND_MIN_WORDS = 20
+COMPOUND_MIN_SHARE = 0.8
+
+
+def toned(syllable):
+    """'lǚ' -> 'lv3'; a syllable without a mark has the neutral tone, 5."""
+    tone = "5"
+    letters = []
+    for ch in unicodedata.normalize("NFD", syllable.lower()):
+        if ch in TONE_MARKS:
+            tone = TONE_MARKS[ch]
+        elif ch == "\u0308":
+            letters[-1] = "v"  # ü
+        elif "a" <= ch <= "z":
+            letters.append(ch)
+    return "".join(letters) + tone
+
+
+def own_tones(word, syllables):
+    """The list writes 一 and 不 with the tones they take before the next
+    syllable (一个 yí gè, 不是 bú shì); the dictionary keeps their own tones,
+    and the reader makes the changes when it speaks."""
+    out = []
+    for ch, s in zip(word, syllables):
+        if ch == "一" and s in ("yi2", "yi4"):
+            s = "yi1"
+        elif ch == "不" and s == "bu2":
+            s = "bu4"
+        out.append(s)
+    return out
+
+
+def utf16_units(text):
+    data = text.encode("utf-16-le")
+    return [struct.unpack_from("<H", data, i)[0] for i in range(0, len(data), 2)]
+
+
+def read_unihan(path):
+    """Every reading of each character, and the counted ones of kHanyuPinlu."""
+    readings = collections.defaultdict(list)
+    counted = {}
+    customary = {}
+    with bz2.open(path, "rt", encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            code, key, value = line.rstrip("\n").split("\t")
+            ch = chr(int(code[2:], 16))
+            if key == "kHanyuPinlu":
+                counted[ch] = [(toned(m.group(1)), int(m.group(2)))
+                               for m in re.finditer(r"([^\s(]+)\((\d+)\)", value)]
+            if key == "kMandarin":
+                customary[ch] = toned(value.split()[0])
+            if key in ("kMandarin", "kHanyuPinlu", "kXHC1983", "kHanyuPinyin", "kTGHZ2013"):
+                for token in value.split():
+                    token = re.sub(r"\(\d+\)", "", token)
+                    token = token.split(":", 1)[-1]
+                    for s in token.split(","):
+                        if s:
+                            r = toned(s)
+                            if r not in readings[ch]:
+                                readings[ch].append(r)
+    return readings, counted, customary
+
+
+def read_corrections(path):
+    """(characters: char -> reading alone, words: word -> readings)."""
+    chars, words = {}, {}
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            text, readings = line.split("\t", 1)
+            readings = readings.split()
+            if len(readings) != len(text) or not all(re.fullmatch(r"[a-z]+[1-5]", r) for r in readings):
+                raise SystemExit(f"{path}:{number}: one toned syllable for each character")
+            if len(text) == 1:
+                chars[text] = readings[0]
+            else:
+                words[text] = readings
+    return chars, words
+
+
+def main():
+    complete_json, unihan_path, corrections_path, output = sys.argv[1:5]
+    with open(complete_json, encoding="utf-8") as f:
+        source = json.load(f)
+    char_corrections, word_corrections = read_corrections(corrections_path)
+
+    words = {}
+    for word, entry in source.items():
+        syllables = entry[0].split()
+        if len(syllables) != len(word):
+            continue
+        words[word] = (own_tones(word, [toned(s) for s in syllables]), float(entry[1]))
+    for word, readings in word_corrections.items():
+        freq = words[word][1] if word in words else ADDED_WORD_FREQUENCY
+        words[word] = (readings, freq)
+    total = sum(freq for _, freq in words.values())
+
+    readings, counted, customary = read_unihan(unihan_path)
+
+    # How the words of the list read each character.
+    in_words = collections.defaultdict(collections.Counter)
+    for word, (syllables, _) in words.items():
+        if len(word) > 1:
+            for ch, s in zip(word, syllables):
+                in_words[ch][s] += 1
+
+    chars = set(readings) | set(in_words) | {w for w in words if len(w) == 1}
+    char_rows = []
+    for ch in sorted(chars, key=ord):
+        if ch in char_corrections:
+            alone = char_corrections[ch]
+        elif ch in words:
+            alone = words[ch][0][0]
+        elif ch in counted:
+            alone = max(counted[ch], key=lambda r: r[1])[0]
+        elif ch in customary:
+            alone = customary[ch]
+        elif in_words.get(ch):
+            alone = in_words[ch].most_common(1)[0][0]
+        else:
+            continue
+        inside = alone
+        votes = in_words.get(ch)
+        if votes:
+            best, n = votes.most_common(1)[0]
+            all_votes = sum(votes.values())
+            if best != alone and all_votes >= COMPOUND_MIN_WORDS and n >= COMPOUND_MIN_SHARE * all_votes:
+                inside = best
+        known = [alone] + [r for r in readings.get(ch, []) if r != alone]
+        known += [r for r in (votes or {}) if r not in known]
+        char_rows.append((ord(ch), alone, inside, known))
+
+    syllable_set = set()
+    for syllables, _ in words.values():
+        syllable_set.update(syllables)
+    for _, alone, inside, known in char_rows:
+        syllable_set.update([alone, inside], )
+        syllable_set.update(known)
+    syllable_list = sorted(syllable_set)
+    if any(len(s) > 7 for s in syllable_list):
+        raise SystemExit("a syllable longer than 7 letters")
+    syllable_id = {s: i for i, s in enumerate(syllable_list)}
+
+    # Words sorted by their UTF-16 units; a group for each first unit.
+    entries = sorted(((utf16_units(w), w) for w in words), key=lambda e: e[0])
+    units = []
+    unit_syllables = []
+    word_records = []
+    groups = []
+    for code_units, word in entries:
+        syllables, freq = words[word]
+        cost = min(65535, int(round(100 * -math.log(freq / total))))
+        if not groups or groups[-1][0] != code_units[0]:
+            groups.append([code_units[0], len(word_records), 0])
+        groups[-1][2] += 1
+        word_records.append((len(units), cost, len(code_units)))
+        per_unit = []
+        for ch, s in zip(word, syllables):
+            per_unit.append(syllable_id[s])
+            if ord(ch) > 0xFFFF:
+                per_unit.append(0xFFFF)  # the low surrogate has no syllable of its own
+        units.extend(code_units)
+        unit_syllables.extend(per_unit)
+    max_cost = max(cost for _, cost, _ in word_records)
+
+    reading_list = []
+    char_records = []
+    for code, alone, inside, known in char_rows:
+        char_records.append((code, syllable_id[alone], syllable_id[inside], len(reading_list), len(known)))
+        reading_list.extend(syllable_id[r] for r in known)
+
+    def pad8(b):
+        return b + b"\x00" * (-len(b) % 8)
+
+    sections = [
+        b"".join(s.encode("ascii").ljust(8, b"\x00") for s in syllable_list),
+        b"".join(struct.pack("<HHII", unit, 0, first, count) for unit, first, count in groups),
+        b"".join(struct.pack("<IHBB", offset, cost, length, 0) for offset, cost, length in word_records),
+        struct.pack("<%dH" % len(units), *units),
+        struct.pack("<%dH" % len(unit_syllables), *unit_syllables),
+        b"".join(struct.pack("<IHHIHH", code, a, i, off, n, 0) for code, a, i, off, n in char_records),
+        struct.pack("<%dH" % len(reading_list), *reading_list),
+    ]
+    payload = b"".join(pad8(s) for s in sections)
+    checksum = checksum64(payload)
+    header = struct.pack("<8sIIIIIIIIHHIQ", MAGIC, VERSION, len(syllable_list), len(groups), len(word_records),
+                         len(units), len(char_records), len(reading_list), len(payload), max_cost, 0, 0, checksum)
+    header = header.ljust(64, b"\x00")
+    with open(output, "wb") as f:
+        f.write(header + payload)
+    print(f"{len(word_records)} words, {len(units)} units, {len(char_records)} characters, "
+          f"{len(syllable_list)} syllables, {64 + len(payload)} bytes")
+
+
+def checksum64(data):
+    """FNV-1a over 64-bit little-endian words (the payload is a multiple of 8
+    bytes): fast to check at every start, and any damage changes it."""
+    h = 0xCBF29CE484222325
+    mask = (1 << 64) - 1
+    for (word,) in struct.iter_unpack("<Q", data):
+        h = ((h ^ word) * 0x100000001B3) & mask
+    return h
+
+
+if __name__ == "__main__":
+    main()
