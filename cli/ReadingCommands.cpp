@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 
 #include "platform/Utf.h"
+#include "reading/Normalizer.h"
 #include "reading/Reader.h"
 #include "reading/SharedDictionary.h"
 
@@ -62,13 +63,9 @@ int RunPinyin(std::istream& in, std::ostream& out, std::ostream& messages)
 
 int RunNormalize(std::istream& in, std::ostream& out, std::ostream& messages)
 {
-    const reading::SharedDictionaryLoad load = reading::SharedDictionary();
-    if (!load.dictionary) {
-        ReportDictionary(load.error, messages);
-        return kExitNoDictionary;
-    }
-    const reading::Reader reader(load.dictionary);
-    return ForEachLine(in, messages, [&](std::u16string_view text) { out << Utf16ToUtf8(reader.Normalize(text)) << '\n'; });
+    // Numbers and symbols need no dictionary.
+    return ForEachLine(in, messages,
+                       [&](std::u16string_view text) { out << Utf16ToUtf8(reading::Normalize(text)) << '\n'; });
 }
 
 }  // namespace cli

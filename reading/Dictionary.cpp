@@ -23,7 +23,7 @@ struct Header {
     std::uint32_t syllables, groups, words, units, chars, readings;
     std::uint32_t payloadBytes;
     std::uint16_t maxCost, unused16;
-    std::uint32_t unused32;
+    std::uint32_t kept;
     std::uint64_t checksum;
 };
 static_assert(sizeof(Header) == 56);
@@ -119,6 +119,7 @@ std::shared_ptr<const Dictionary> Dictionary::Load(const std::string& path, Dict
     const char* unitSyllables = section(header.units, sizeof(SyllableId));
     const char* chars = section(header.chars, sizeof(Char));
     const char* readings = section(header.readings, sizeof(SyllableId));
+    const char* kept = section(header.kept, sizeof(std::uint32_t));
     if (!fits || offset != size || header.syllables == 0 || header.words == 0)
         return fail(DictionaryError::Kind::Damaged, "sections do not fit the file");
     d->m_syllables = {syllables, header.syllables * kSyllableBytes};
@@ -128,6 +129,7 @@ std::shared_ptr<const Dictionary> Dictionary::Load(const std::string& path, Dict
     d->m_unitSyllables = {reinterpret_cast<const SyllableId*>(unitSyllables), header.units};
     d->m_chars = {reinterpret_cast<const Char*>(chars), header.chars};
     d->m_readings = {reinterpret_cast<const SyllableId*>(readings), header.readings};
+    d->m_kept = {reinterpret_cast<const std::uint32_t*>(kept), header.kept};
     d->m_maxCost = header.maxCost;
 
     // Every index must stay inside its section, so that lookups never read
@@ -149,6 +151,11 @@ std::shared_ptr<const Dictionary> Dictionary::Load(const std::string& path, Dict
         if (s >= header.syllables)
             return fail(DictionaryError::Kind::Damaged, "an unknown syllable");
     return d;
+}
+
+bool Dictionary::KeepsOwnTone(std::uint32_t word, std::size_t unit) const
+{
+    return std::binary_search(m_kept.begin(), m_kept.end(), m_words[word].offset + static_cast<std::uint32_t>(unit));
 }
 
 std::span<const SyllableId> Dictionary::WordSyllables(std::uint32_t word) const

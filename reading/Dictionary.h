@@ -6,8 +6,8 @@
 // File layout (little-endian; every section starts at a multiple of 8 bytes):
 //   header, 64 bytes: magic "TMBXRD\0\1", u32 version (1), u32 counts of
 //     syllables, groups, words, units, characters and readings, u32 payload
-//     size, u16 the largest word cost, u16 and u32 zero, u64 checksum of the
-//     payload (FNV-1a over its 64-bit words)
+//     size, u16 the largest word cost, u16 zero, u32 count of kept tones,
+//     u64 checksum of the payload (FNV-1a over its 64-bit words)
 //   syllables:  8 bytes each, toned pinyin in ASCII ("zhuang4"), NUL-padded
 //   groups:     {u16 first unit, u16 0, u32 first word, u32 word count}, one
 //               per first UTF-16 unit, sorted by it
@@ -21,6 +21,8 @@
 //               sorted by code point
 //   readings:   u16 syllables; each character's list starts with its reading
 //               alone, then every other reading it has
+//   kept tones: u32 unit offsets, sorted: where the words say 一 with its own
+//               tone although it comes before another syllable (一楼, 闻一多)
 // A word's cost is 100 × −ln(its share of all words): the smaller, the more common.
 
 #include <algorithm>
@@ -67,6 +69,9 @@ public:
     // The syllables of a word, one per UTF-16 unit (kNoSyllable on the second
     // unit of a surrogate pair).
     std::span<const SyllableId> WordSyllables(std::uint32_t word) const;
+    // Whether the word says the character at `unit` (its index in the word)
+    // with its own tone where a tone change would otherwise apply.
+    bool KeepsOwnTone(std::uint32_t word, std::size_t unit) const;
 
     // False when the character has no reading.
     bool FindChar(char32_t c, CharReadings& readings) const;
@@ -102,6 +107,7 @@ private:
     std::span<const SyllableId> m_unitSyllables;
     std::span<const Char> m_chars;
     std::span<const SyllableId> m_readings;
+    std::span<const std::uint32_t> m_kept;
     std::uint16_t m_maxCost = 0;
 };
 

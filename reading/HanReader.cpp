@@ -108,7 +108,7 @@ void HanReader::ReadRun(std::u16string_view text, std::size_t begin, std::size_t
                 const char32_t c = CodePointAt(text, token.start + u, units);
                 const bool last = u + units >= token.length;
                 chars.push_back({static_cast<std::uint32_t>(token.start + u), static_cast<std::uint8_t>(units), u == 0,
-                                 last, ReadingInWord(c, syllables[u], last)});
+                                 last, m_dictionary->KeepsOwnTone(token.word, u), ReadingInWord(c, syllables[u], last)});
                 u += units;
             }
             continue;
@@ -133,7 +133,7 @@ void HanReader::ReadRun(std::u16string_view text, std::size_t begin, std::size_t
                 }
             }
             chars.push_back({static_cast<std::uint32_t>(token.start + u), static_cast<std::uint8_t>(units), true, true,
-                             syllable});
+                             false, syllable});
             u += units;
         }
     }

@@ -19,6 +19,7 @@ struct ReadChar {
     std::uint8_t units;   // 1, or 2 for a character outside the Basic Multilingual Plane
     bool wordStart;       // the first character of its word
     bool wordEnd;         // the last character of its word
+    bool keepsOwnTone;    // its word says it unchanged where a tone change would apply (一楼)
     SyllableId syllable;  // kNoSyllable when no reading is known
 };
 

@@ -1,10 +1,91 @@
 #include "reading/Reader.h"
 
+#include "platform/Utf.h"
 #include "reading/HanText.h"
+#include "reading/Normalizer.h"
 
 namespace reading {
 
-Reader::Reader(std::shared_ptr<const Dictionary> dictionary) : m_han(std::move(dictionary)) {}
+namespace {
+
+bool IsLatinLetter(char32_t c)
+{
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+bool IsAsciiDigit(char32_t c)
+{
+    return c >= U'0' && c <= U'9';
+}
+
+// How a punctuation mark sounds in the pinyin the voice reads: the pause of a
+// clause or a sentence, a space where it makes none, or nothing.
+const char* PauseFor(char32_t c)
+{
+    switch (c) {
+    case U'，': case U'、': case U',': case U'—': case U'（': case U'）': case U'(': case U')':
+    case U'【': case U'】': case U'[': case U']':
+        return ",";
+    case U'。': case U'．': case U'.': case U'…': case U'\n':
+        return ".";
+    case U'！': case U'!': return "!";
+    case U'？': case U'?': return "?";
+    case U'；': case U';': return ";";
+    case U'：': case U':': return ":";
+    default: return nullptr;
+    }
+}
+
+// Builds the parts in order, merging what follows in the same language.
+class PartsBuilder {
+public:
+    void Mandarin(std::string_view text) { Append(SpokenPart::Language::Mandarin, text); }
+    void English(std::string_view text) { Append(SpokenPart::Language::English, text); }
+
+    // A pause after what was said, in whichever part is open; a sentence's
+    // pause replaces a clause's, and none is doubled.
+    void Pause(std::string_view mark)
+    {
+        if (m_parts.empty())
+            return;
+        std::string& text = m_parts.back().text;
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        if (!text.empty() && std::string_view(",.!?;:").find(text.back()) != std::string_view::npos) {
+            if (mark != "," && text.back() == ',')
+                text.back() = mark[0];
+        } else {
+            text += mark;
+        }
+        text += ' ';
+    }
+
+    std::vector<SpokenPart> Take()
+    {
+        for (SpokenPart& part : m_parts)
+            while (!part.text.empty() && part.text.back() == ' ')
+                part.text.pop_back();
+        return std::move(m_parts);
+    }
+
+private:
+    void Append(SpokenPart::Language language, std::string_view text)
+    {
+        if (m_parts.empty() || m_parts.back().language != language)
+            m_parts.push_back({language, {}});
+        m_parts.back().text += text;
+        m_parts.back().text += ' ';
+    }
+
+    std::vector<SpokenPart> m_parts;
+};
+
+}  // namespace
+
+Reader::Reader(std::shared_ptr<const Dictionary> dictionary)
+    : m_han(std::move(dictionary)), m_toneChanges(m_han.GetDictionary())
+{
+}
 
 std::vector<std::string> Reader::PinyinTokens(std::u16string_view text) const
 {
@@ -29,12 +110,55 @@ std::vector<std::string> Reader::PinyinTokens(std::u16string_view text) const
 
 std::u16string Reader::Normalize(std::u16string_view text) const
 {
-    return std::u16string(text);
+    return reading::Normalize(text);
 }
 
-std::vector<SpokenPart> Reader::Speak(std::u16string_view text) const
+std::vector<SpokenPart> Reader::Speak(std::u16string_view original) const
 {
-    return {};
+    const std::u16string text = reading::Normalize(original);
+    thread_local std::vector<ReadChar> chars;
+    chars.clear();
+    m_han.Read(text, chars);
+    m_toneChanges.Apply(text, chars);
+
+    PartsBuilder parts;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t units = 0;
+        const char32_t c = CodePointAt(text, i, units);
+        if (next < chars.size() && chars[next].start == i) {
+            const ReadChar& read = chars[next++];
+            if (read.syllable != kNoSyllable)
+                parts.Mandarin(m_han.GetDictionary().Syllable(read.syllable));
+            else
+                parts.Mandarin(Utf16ToUtf8(text.substr(i, units)));  // the voice's own reading
+            i += units;
+            continue;
+        }
+        if (IsLatinLetter(c)) {
+            // Latin words, with the spaces, apostrophes, hyphens, dots and
+            // digits inside them (don't, e-mail, U.S., MP3), read in English.
+            std::size_t end = i;
+            for (;;) {
+                while (end < text.size() && (IsLatinLetter(text[end]) || IsAsciiDigit(text[end])))
+                    ++end;
+                const char16_t joint = end < text.size() ? text[end] : 0;
+                if ((joint == u' ' || joint == u'\'' || joint == u'-' || joint == u'.') && end + 1 < text.size() &&
+                    IsLatinLetter(text[end + 1])) {
+                    ++end;
+                    continue;
+                }
+                break;
+            }
+            parts.English(Utf16ToUtf8(text.substr(i, end - i)));
+            i = end;
+            continue;
+        }
+        if (const char* pause = PauseFor(c))
+            parts.Pause(pause);
+        i += units;  // other symbols, spaces and marks are not read
+    }
+    return parts.Take();
 }
 
 }  // namespace reading

@@ -6,6 +6,7 @@
 // to be read in English.
 
 #include "reading/HanReader.h"
+#include "reading/ToneChanges.h"
 
 #include <memory>
 #include <string>
@@ -42,6 +43,7 @@ public:
 
 private:
     HanReader m_han;
+    ToneChanges m_toneChanges;
 };
 
 }  // namespace reading

@@ -26,6 +26,18 @@ bool EndsClause(char16_t c)
     return c == u'，' || c == u',' || c == u'、' || c == u' ' || c == u'\t' || c == u'：' || c == u':';
 }
 
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Whether a cut after text[i - 1] would split a number at its separator.
+bool InsideNumber(std::u16string_view text, std::size_t i)
+{
+    return i >= 2 && i < text.size() && IsDigit(text[i - 2]) && IsDigit(text[i]) &&
+           (text[i - 1] == u',' || text[i - 1] == u'.' || text[i - 1] == u':');
+}
+
 }  // namespace
 
 std::string SpeechTextToUtf8(std::u16string_view text)
@@ -52,7 +64,7 @@ SpeechTextPieces::SpeechTextPieces(std::u16string_view text, std::size_t maxUnit
 {
 }
 
-bool SpeechTextPieces::Next(std::string& utf8, bool& endsClause)
+bool SpeechTextPieces::Next(std::u16string_view& piece, bool& endsClause)
 {
     if (m_pos >= m_text.size())
         return false;
@@ -64,17 +76,17 @@ bool SpeechTextPieces::Next(std::string& utf8, bool& endsClause)
         const std::size_t floor = m_pos + m_maxUnits / 2;
         std::size_t cut = 0;
         for (std::size_t i = end; i > floor && !cut; --i)
-            if (EndsSentence(m_text[i - 1]))
+            if (EndsSentence(m_text[i - 1]) && !InsideNumber(m_text, i))
                 cut = i;
         for (std::size_t i = end; i > floor && !cut; --i)
-            if (EndsClause(m_text[i - 1]))
+            if (EndsClause(m_text[i - 1]) && !InsideNumber(m_text, i))
                 cut = i;
         if (cut)
             end = cut;
         else if (IsHighSurrogate(m_text[end - 1]) && IsLowSurrogate(m_text[end]))
             --end;
     }
-    utf8 = SpeechTextToUtf8(m_text.substr(m_pos, end - m_pos));
+    piece = m_text.substr(m_pos, end - m_pos);
     endsClause = EndsSentence(m_text[end - 1]) || EndsClause(m_text[end - 1]);
     m_pos = end;
     return true;

@@ -15,9 +15,10 @@ public:
     // of its piece in silence: a short piece is what lets speech stop at once.
     explicit SpeechTextPieces(std::u16string_view text, std::size_t maxUnits = 200);
 
-    // The next piece as UTF-8; false when the text is used up. endsClause
-    // tells whether the piece ends at a sentence or clause, where a pause belongs.
-    bool Next(std::string& utf8, bool& endsClause);
+    // The next piece; false when the text is used up. endsClause tells
+    // whether the piece ends at a sentence or clause, where a pause belongs.
+    // A piece never ends inside a number (1,234.5 or 12:30).
+    bool Next(std::u16string_view& piece, bool& endsClause);
     bool AtEnd() const { return m_pos >= m_text.size(); }
     // Where the next piece starts, in UTF-16 units.
     std::size_t Position() const { return m_pos; }

@@ -2,6 +2,7 @@
 
 #include "platform/sapi/AudioOutput.h"
 #include "platform/sapi/EspeakEngine.h"
+#include "platform/sapi/MandarinFrontEnd.h"
 #include "platform/sapi/SampleConverter.h"
 #include "platform/sapi/SpeechText.h"
 #include "platform/sapi/Tokens.h"
@@ -356,8 +357,22 @@ HRESULT SpVoice::SpeakItem(const Item& item, std::uint64_t generation)
     };
     auto purged = [&] { return m_purges != generation; };
 
+    // Mandarin voices read what the front end decides; the others read the
+    // text themselves.
+    const std::shared_ptr<const reading::Reader> reader = ReaderForVoice(item.engineVoice);
+    const std::string englishVoice = EnglishVoiceFor(item.engineVoice);
+    auto synthesize = [&](const std::string& utf8, const std::string& voice, bool endPause) {
+        return EspeakEngine::Instance().Synthesize(
+            utf8, voice, WordsPerMinute(m_rate), endPause, [&](const std::int16_t* samples, std::size_t count) {
+                if (purged())
+                    return false;
+                converter.Process(samples, count, m_volume, frames);
+                return deliver();
+            });
+    };
+
     SpeechTextPieces pieces(item.text);
-    std::string piece;
+    std::u16string_view piece;
     bool endsClause = false;
     for (;;) {
         const auto start = static_cast<ULONG>(pieces.Position());
@@ -368,15 +383,19 @@ HRESULT SpVoice::SpeakItem(const Item& item, std::uint64_t generation)
         // Inside the text a piece that ends a sentence keeps its pause; the
         // text's own end has none, as when eSpeak NG reads a text whole.
         const bool endPause = endsClause && !pieces.AtEnd();
-        const HRESULT hr = EspeakEngine::Instance().Synthesize(
-            piece, item.engineVoice, WordsPerMinute(m_rate), endPause, [&](const std::int16_t* samples, std::size_t count) {
-                if (purged())
-                    return false;
-                converter.Process(samples, count, m_volume, frames);
-                return deliver();
-            });
-        if (FAILED(hr))
-            return hr;
+        if (!reader) {
+            if (HRESULT hr = synthesize(SpeechTextToUtf8(piece), item.engineVoice, endPause); FAILED(hr))
+                return hr;
+            continue;
+        }
+        const std::vector<reading::SpokenPart> parts = reader->Speak(piece);
+        for (std::size_t k = 0; k < parts.size() && SUCCEEDED(writeStatus) && !purged(); ++k) {
+            const bool english = parts[k].language == reading::SpokenPart::Language::English;
+            const HRESULT hr = synthesize(parts[k].text, english ? englishVoice : item.engineVoice,
+                                          endPause && k + 1 == parts.size());
+            if (FAILED(hr))
+                return hr;
+        }
     }
     if (FAILED(writeStatus) || purged())
         return writeStatus;

@@ -45,6 +45,20 @@ def toned(syllable):
     return "".join(letters) + tone
 
 
+NUMERALS = "〇零一二三四五六七八九十百千万亿两"
+DIGITS = "〇零一二三四五六七八九十"
+
+
+def yi_would_change(word, k):
+    """Whether the reader changes the tone of 一 at word[k] before the next
+    syllable. Keep in step with ToneChanges.cpp."""
+    if k + 1 >= len(word):
+        return False
+    if k > 0 and (word[k - 1] == "第" or word[k - 1] in NUMERALS):
+        return False
+    return word[k + 1] not in DIGITS
+
+
 def own_tones(word, syllables):
     """The list writes 一 and 不 with the tones they take before the next
     syllable (一个 yí gè, 不是 bú shì); the dictionary keeps their own tones,
@@ -118,14 +132,22 @@ def main():
     char_corrections, word_corrections = read_corrections(corrections_path)
 
     words = {}
+    # Where the list says 一 unchanged although the rule would change it:
+    # ordinals (一楼, 一号), names (闻一多), set phrases (统一战线).
+    keeps_yi = set()
     for word, entry in source.items():
         syllables = entry[0].split()
         if len(syllables) != len(word):
             continue
-        words[word] = (own_tones(word, [toned(s) for s in syllables]), float(entry[1]))
+        said = [toned(s) for s in syllables]
+        words[word] = (own_tones(word, said), float(entry[1]))
+        for k, (ch, s) in enumerate(zip(word, said)):
+            if ch == "一" and s == "yi1" and yi_would_change(word, k):
+                keeps_yi.add((word, k))
     for word, readings in word_corrections.items():
         freq = words[word][1] if word in words else ADDED_WORD_FREQUENCY
         words[word] = (readings, freq)
+        keeps_yi = {(w, k) for (w, k) in keeps_yi if w != word}
     total = sum(freq for _, freq in words.values())
 
     readings, counted, customary = read_unihan(unihan_path)
@@ -137,7 +159,7 @@ def main():
             for ch, s in zip(word, syllables):
                 in_words[ch][s] += 1
 
-    chars = set(readings) | set(in_words) | {w for w in words if len(w) == 1}
+    chars = set(readings) | set(in_words) | {w for w in words if len(w) == 1} | set(char_corrections)
     char_rows = []
     for ch in sorted(chars, key=ord):
         if ch in char_corrections:
@@ -180,6 +202,7 @@ def main():
     unit_syllables = []
     word_records = []
     groups = []
+    kept = []
     for code_units, word in entries:
         syllables, freq = words[word]
         cost = min(65535, int(round(100 * -math.log(freq / total))))
@@ -188,7 +211,9 @@ def main():
         groups[-1][2] += 1
         word_records.append((len(units), cost, len(code_units)))
         per_unit = []
-        for ch, s in zip(word, syllables):
+        for k, (ch, s) in enumerate(zip(word, syllables)):
+            if (word, k) in keeps_yi:
+                kept.append(len(units) + len(per_unit))
             per_unit.append(syllable_id[s])
             if ord(ch) > 0xFFFF:
                 per_unit.append(0xFFFF)  # the low surrogate has no syllable of its own
@@ -213,16 +238,18 @@ def main():
         struct.pack("<%dH" % len(unit_syllables), *unit_syllables),
         b"".join(struct.pack("<IHHIHH", code, a, i, off, n, 0) for code, a, i, off, n in char_records),
         struct.pack("<%dH" % len(reading_list), *reading_list),
+        struct.pack("<%dI" % len(kept), *kept),
     ]
     payload = b"".join(pad8(s) for s in sections)
     checksum = checksum64(payload)
     header = struct.pack("<8sIIIIIIIIHHIQ", MAGIC, VERSION, len(syllable_list), len(groups), len(word_records),
-                         len(units), len(char_records), len(reading_list), len(payload), max_cost, 0, 0, checksum)
+                         len(units), len(char_records), len(reading_list), len(payload), max_cost, 0, len(kept),
+                         checksum)
     header = header.ljust(64, b"\x00")
     with open(output, "wb") as f:
         f.write(header + payload)
     print(f"{len(word_records)} words, {len(units)} units, {len(char_records)} characters, "
-          f"{len(syllable_list)} syllables, {64 + len(payload)} bytes")
+          f"{len(syllable_list)} syllables, {len(kept)} unchanged 一, {64 + len(payload)} bytes")
 
 
 def checksum64(data):
