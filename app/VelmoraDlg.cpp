@@ -17,6 +17,7 @@ BEGIN_MESSAGE_MAP(CVelmoraDlg, CDialogEx)
     ON_WM_DESTROY()
     ON_BN_CLICKED(IDC_CLEAR, &CVelmoraDlg::OnBnClickedClear)
     ON_BN_CLICKED(IDC_MORE, &CVelmoraDlg::OnBnClickedMore)
+    ON_MESSAGE(WM_REPORT_READING_DICTIONARY, &CVelmoraDlg::OnReportReadingDictionary)
 END_MESSAGE_MAP()
 
 CVelmoraDlg::CVelmoraDlg(CWnd* pParent) : CDialogEx(IDD, pParent)
@@ -60,6 +61,8 @@ BOOL CVelmoraDlg::OnInitDialog()
 
     if (!InitSpeech())
         return FALSE;
+    // Told once the window is up, over it.
+    PostMessage(WM_REPORT_READING_DICTIONARY);
 
     UpdateData(FALSE);
     return TRUE;  // the first control with a tab stop, "试听", gets the focus

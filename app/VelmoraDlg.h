@@ -47,11 +47,16 @@ protected:
     BOOL InitSpeech();
     // Makes the voice speak with the voice selected in the list.
     HRESULT ChangeVoice();
+    // Tells the user when the Mandarin reading dictionary cannot be loaded.
+    afx_msg LRESULT OnReportReadingDictionary(WPARAM wParam, LPARAM lParam);
     afx_msg void OnBnClickedClear();
     afx_msg void OnBnClickedMore();
 
     DECLARE_MESSAGE_MAP()
 };
+
+// Posted by the main dialog to itself when it opens.
+inline constexpr UINT WM_REPORT_READING_DICTIONARY = WM_APP + 2;
 
 // The main dialog, for the code that reaches it from elsewhere. Set once, when
 // the dialog opens; never cleared.

@@ -117,7 +117,7 @@ private:
     {
         const char16_t c = At(i);
         if (IsDigit(c))
-            return !(i > 0 && IsLatinLetter(m_text[i - 1]) && IsLatinLetter(At(i + 1)));
+            return true;
         if (IsCurrency(c))
             return IsDigit(At(i + 1)) || IsMinusAt(i + 1);
         return IsMinusAt(i);
@@ -154,6 +154,7 @@ private:
     // (sign, currency, fraction, percent, range, unit) from m_pos.
     std::u16string Number()
     {
+        m_numberStart = m_pos;
         std::u16string currency;
         if (IsCurrency(At(m_pos))) {
             const char16_t c = m_text[m_pos++];
@@ -270,9 +271,14 @@ private:
         return currency;
     }
 
-    static std::u16string Sign(bool negative, bool temperature)
+    std::u16string Sign(bool negative, bool temperature) const
     {
-        return negative ? (temperature ? u"零下" : u"负") : u"";
+        if (!negative)
+            return {};
+        if (!temperature)
+            return u"负";
+        // 零下-5℃ says 零下 already.
+        return m_numberStart >= 2 && std::u16string_view(m_text).substr(m_numberStart - 2, 2) == u"零下" ? u"" : u"零下";
     }
 
     // A unit right after the number, and not the start of a longer Latin word.
@@ -351,6 +357,7 @@ private:
 
     std::u16string m_text;
     std::size_t m_pos = 0;
+    std::size_t m_numberStart = 0;  // where the number being read starts, its sign and currency included
 };
 
 }  // namespace

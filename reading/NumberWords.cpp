@@ -39,7 +39,7 @@ std::u16string Section(std::string_view four, bool leadingOne, bool liang)
 
 }  // namespace
 
-std::u16string IntegerWords(std::string_view digits, bool twoAsLiang)
+std::u16string IntegerWords(std::string_view digits, bool counting)
 {
     while (digits.size() > 1 && digits.front() == '0')
         digits.remove_prefix(1);
@@ -47,7 +47,7 @@ std::u16string IntegerWords(std::string_view digits, bool twoAsLiang)
         return u"零";
     if (digits.size() > 16)
         return DigitWords(digits);
-    if (digits == "2" && twoAsLiang)
+    if (digits == "2" && counting)
         return u"两";
     // Sections of four digits from the right: units, 万, 亿, 万亿.
     std::string padded(static_cast<std::size_t>((4 - digits.size() % 4) % 4), '0');
@@ -69,10 +69,10 @@ std::u16string IntegerWords(std::string_view digits, bool twoAsLiang)
         pendingZero = false;
         const bool first = out.empty();
         // 2 before 千 is 两, and so is a section of just 2 before 万 or 亿.
-        if (twoAsLiang && four == "0002" && rank > 0)
+        if (four == "0002" && rank > 0)
             out += u'两';
         else
-            out += Section(four, !first, twoAsLiang);
+            out += Section(four, !first, true);
         out += kSectionNames[rank];
     }
     return out;

@@ -7,10 +7,10 @@
 namespace reading {
 
 // An integer given as its decimal digits (at most 16, leading zeros ignored):
-// 1998 → 一千九百九十八, 10 → 十, 110 → 一百一十, 10010 → 一万零一十. With
-// `twoAsLiang`, a 2 leading the number or a 万/亿 section before 千, 万 or
-// 亿 is 两 (2000 → 两千, 2万 → 两万), and a lone 2 is 两 (2个 → 两个).
-std::u16string IntegerWords(std::string_view digits, bool twoAsLiang = false);
+// 1998 → 一千九百九十八, 10 → 十, 110 → 一百一十, 10010 → 一万零一十, and 2
+// before 千, 万 or 亿 as 两 (2000 → 两千, 20000 → 两万). With `counting`, the
+// number counts something (2个 → 两个): a lone 2 is 两 as well.
+std::u16string IntegerWords(std::string_view digits, bool counting = false);
 
 // Each digit as its own word: 2024 → 二〇二四 (years), 138 → 一三八 (phone numbers).
 std::u16string DigitWords(std::string_view digits, bool zeroAsLing = false);

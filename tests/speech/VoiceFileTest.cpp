@@ -2,6 +2,7 @@
 
 #include "support/Audio.h"
 #include "support/Corpus.h"
+#include "support/SoundServer.h"
 
 #include <gtest/gtest.h>
 
@@ -161,4 +162,24 @@ TEST(VoiceFileTest, ExistingFileIsReplaced)
     const WavInfo info = ReadWav(path);
     ASSERT_TRUE(info.opened);
     EXPECT_LT(std::filesystem::file_size(path), 1u << 20);
+}
+
+TEST(VoiceFileTest, MandarinReadsNumbersAndPolyphonesAsWordsAndFallsBackWithoutItsDictionary)
+{
+    TempDir dir;
+    CComPtr<ISpVoice> voice = MakeVoice();
+    ASSERT_TRUE(voice);
+    // The front end says the numbers as words: as long as the voice saying
+    // those words itself, well beyond the digits alone.
+    const std::u16string text = u"银行行长在2024年3月5日买了3.5公斤苹果，涨了20%。";
+    const std::u16string words = u"银行行长在二〇二四年三月五日买了三点五公斤苹果，涨了百分之二十。";
+    const double read = SecondsOf(voice, dir, text, "read.wav");
+
+    TempDir empty;
+    const ScopedEnvironment noDictionary("TEMBRIX_READING_DICTIONARY", (empty / "missing.bin").string());
+    const double itsOwn = SecondsOf(voice, dir, words, "its-own.wav");
+    EXPECT_NEAR(read, itsOwn, 0.2 * itsOwn);
+    // Without its dictionary the voice still speaks, with its own reading.
+    const WavInfo fallback = ReadWav(dir / "its-own.wav");
+    EXPECT_GT(fallback.voicedFraction, 0.3);
 }

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QTimer>
 
@@ -52,22 +53,40 @@ void WatchModals(const std::function<bool(QWidget*)>& onModal, const std::functi
 
 }  // namespace
 
+namespace {
+
+bool RecordAndClose(QWidget* modal, std::vector<MessageBoxSeen>& seen)
+{
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box)
+        return false;
+    MessageBoxSeen record{box->windowTitle(), box->text(), box->icon(), {}};
+    for (QAbstractButton* button : box->buttons())
+        record.buttons << button->text();
+    seen.push_back(record);
+    box->buttons().constFirst()->click();
+    return true;
+}
+
+}  // namespace
+
 std::vector<MessageBoxSeen> CollectMessageBoxes(const std::function<void()>& trigger)
 {
     std::vector<MessageBoxSeen> seen;
-    WatchModals(
-        [&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box)
-                return false;
-            MessageBoxSeen record{box->windowTitle(), box->text(), box->icon(), {}};
-            for (QAbstractButton* button : box->buttons())
-                record.buttons << button->text();
-            seen.push_back(record);
-            box->buttons().constFirst()->click();
-            return true;
-        },
-        trigger);
+    WatchModals([&](QWidget* modal) { return RecordAndClose(modal, seen); }, trigger);
+    return seen;
+}
+
+std::vector<MessageBoxSeen> WaitForMessageBoxes(std::size_t count, int timeoutMs)
+{
+    std::vector<MessageBoxSeen> seen;
+    WatchModals([&](QWidget* modal) { return RecordAndClose(modal, seen); },
+                [&] {
+                    QElapsedTimer clock;
+                    clock.start();
+                    while (seen.size() < count && clock.elapsed() < timeoutMs)
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                });
     return seen;
 }
 

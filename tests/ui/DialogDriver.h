@@ -40,6 +40,10 @@ struct MessageBoxSeen {
 // closed with its first button.
 std::vector<MessageBoxSeen> CollectMessageBoxes(const std::function<void()>& trigger);
 
+// Serves the event loop until `count` message boxes have opened (each is
+// recorded and closed with its first button) or `timeoutMs` has passed.
+std::vector<MessageBoxSeen> WaitForMessageBoxes(std::size_t count, int timeoutMs = 20000);
+
 // Runs `trigger`; when a file dialog opens, `answer` deals with it (accept or
 // reject). Returns whether a file dialog was seen.
 bool AnswerFileDialog(const std::function<void(QFileDialog*)>& answer, const std::function<void()>& trigger);

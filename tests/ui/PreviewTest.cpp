@@ -53,6 +53,7 @@ TEST(PreviewTest, CountsCutTheTextInUtf16Units)
         {"3", u"ab\ncd", u"ab\r"},          // a line break is CR LF: two units
         {"1", u"\U00020000文", u"\xD840"},   // half a surrogate pair
         {"20", u"", u""},
+        {"6", u"2024年3月5日", u"2024年3"},  // the user's characters, not the words they are read as
     };
     CVelmoraDlg dlg;
     RunModal(dlg, [&] {
@@ -108,6 +109,37 @@ TEST(PreviewTest, ASoundServerThatDoesNotAnswerFailsThePreviewSoon)
         // libpulse gives up on its own after 30 s; the preview gives up after 2.
         EXPECT_LT(waited, 15000);
     });
+}
+
+TEST(PreviewTest, AMissingOrDamagedReadingDictionaryIsReportedOnceAndMandarinStillSpeaks)
+{
+    TempDir dir;
+    WriteBytes(dir / "damaged.bin", std::string(4096, 'x'));
+    const struct Row {
+        const char* file;
+        QString message;
+    } rows[] = {
+        {"missing.bin", "找不到普通话读音词典 "},
+        {"damaged.bin", "普通话读音词典 "},
+    };
+    for (const Row& row : rows) {
+        const ScopedEnvironment dictionary("TEMBRIX_READING_DICTIONARY", (dir / row.file).string());
+        CVelmoraDlg dlg;
+        RunModal(dlg, [&] {
+            // Told once the window is up.
+            const auto boxes = WaitForMessageBoxes(1);
+            ASSERT_EQ(boxes.size(), 1u) << row.file;
+            EXPECT_TRUE(boxes[0].text.startsWith(row.message + QString::fromStdString((dir / row.file).string())))
+                << boxes[0].text.toStdString();
+            EXPECT_TRUE(boxes[0].text.contains("语音引擎自带的读法"));
+            // Mandarin still speaks, with the voice's own reading; nothing more is said.
+            MonitorRecorder recorder;
+            ASSERT_TRUE(recorder.IsRecording());
+            EXPECT_TRUE(Preview(dlg, "你好，2024年", "20").empty());
+            ASSERT_EQ(dlg.m_cpVoice->WaitUntilDone(INFINITE), S_OK);
+            EXPECT_GT(Peak(recorder.Stop()), 0.05);
+        });
+    }
 }
 
 TEST(PreviewTest, WithoutSpeechDataTheProgramSaysSoAndCloses)

@@ -237,6 +237,8 @@ TEST(SaveSplitFilesTest, CutsTheTextIntoNumberedFiles)
         {"shorter than the count", Repeat(sentence, 40), 1500, {40}},
         {"empty", u"", 1500, {}},
         {"ten files", Repeat(sentence, 20), 2, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+        // Cut by the user's characters, though numbers are read as longer words.
+        {"numbers", Repeat(u"2024年3月5日，气温-5℃，涨了20%。", 60), 25, {25, 25, 10}},
     };
     for (const Row& row : rows) {
         TempDir dir;

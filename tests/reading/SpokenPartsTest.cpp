@@ -1,0 +1,66 @@
+// What the Mandarin voice is handed: pinyin with the tone changes of 一 and
+// 不, pauses at punctuation, and Latin words apart, in English.
+
+#include "platform/Utf.h"
+#include "reading/ReaderFixture.h"
+
+#include <gtest/gtest.h>
+
+using reading::SpokenPart;
+using testsupport::TheReader;
+
+namespace {
+
+// The parts as "zh:" or "en:" followed by the text, one a line.
+std::string Parts(const std::u16string& text)
+{
+    std::string out;
+    for (const SpokenPart& part : TheReader().Speak(text))
+        out += (part.language == SpokenPart::Language::English ? "en: " : "zh: ") + part.text + "\n";
+    return out;
+}
+
+}  // namespace
+
+TEST(SpokenPartsTest, YiAndBuChangeTheirTonesBeforeTheNextSyllable)
+{
+    const struct Row {
+        const char16_t* text;
+        const char* said;
+    } rows[] = {
+        {u"一个", "zh: yi2 ge4\n"},
+        {u"一起", "zh: yi4 qi3\n"},
+        {u"一天", "zh: yi4 tian1\n"},
+        {u"第一次", "zh: di4 yi1 ci4\n"},
+        {u"十一", "zh: shi2 yi1\n"},
+        {u"1998年", "zh: yi1 jiu3 jiu3 ba1 nian2\n"},
+        {u"统一", "zh: tong3 yi1\n"},
+        {u"一楼", "zh: yi1 lou2\n"},
+        {u"统一战线", "zh: tong3 yi1 zhan4 xian4\n"},
+        {u"不是", "zh: bu2 shi4\n"},
+        {u"不好", "zh: bu4 hao3\n"},
+        {u"一", "zh: yi1\n"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Parts(row.text), row.said) << Utf16ToUtf8(row.text);
+}
+
+TEST(SpokenPartsTest, PunctuationPausesAndEnglishIsReadApart)
+{
+    const struct Row {
+        const char16_t* text;
+        const char* said;
+    } rows[] = {
+        {u"银行行长说：“你好。”", "zh: yin2 hang2 hang2 zhang3 shuo1: ni3 hao3.\n"},
+        {u"你好，世界！再见？", "zh: ni3 hao3, shi4 jie4! zai4 jian4?\n"},
+        {u"《三国》（小说）", "zh: san1 guo2, xiao3 shuo1,\n"},
+        {u"他是CEO，也看NBA。", "zh: ta1 shi4\nen: CEO,\nzh: ye3 kan4\nen: NBA.\n"},
+        {u"I can see a long man.", "en: I can see a long man.\n"},
+        {u"don't e-mail U.S. staff", "en: don't e-mail U.S. staff\n"},
+        {u"第一章\n正文", "zh: di4 yi1 zhang1. zheng4 wen2\n"},
+        {u"价格是¥3.5。", "zh: jia4 ge2 shi4 san1 dian3 wu3 yuan2.\n"},
+        {u"★☆", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Parts(row.text), row.said) << Utf16ToUtf8(row.text);
+}

@@ -1,0 +1,99 @@
+#include "support/Process.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace testsupport {
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& input,
+                         const std::map<std::string, std::string>& environment)
+{
+    ProcessResult result;
+    // Arguments and environment are made before the fork: a threaded process
+    // may only make async-signal-safe calls between fork and exec.
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string variable(*entry);
+        const std::string name = variable.substr(0, variable.find('='));
+        if (!environment.count(name))
+            variables.push_back(variable);
+    }
+    for (const auto& [name, value] : environment)
+        variables.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::vector<char*> args;
+    std::vector<std::string> copies = argv;
+    for (std::string& a : copies)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC))
+        return result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        execve(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    // Feed the input and read both outputs together, so that neither side
+    // waits for the other with a full pipe.
+    std::size_t written = 0;
+    int toChild = in[1];
+    if (input.empty()) {
+        close(toChild);
+        toChild = -1;
+    } else {
+        fcntl(toChild, F_SETFL, O_NONBLOCK);
+    }
+    bool outOpen = true, errOpen = true;
+    while (outOpen || errOpen) {
+        pollfd fds[3] = {{out[0], outOpen ? short(POLLIN) : short(0), 0},
+                         {err[0], errOpen ? short(POLLIN) : short(0), 0},
+                         {toChild, short(POLLOUT), 0}};
+        if (poll(fds, toChild >= 0 ? 3 : 2, -1) < 0 && errno != EINTR)
+            break;
+        char buffer[65536];
+        for (int k = 0; k < 2; ++k) {
+            if (!(fds[k].revents & (POLLIN | POLLHUP)))
+                continue;
+            const ssize_t got = read(fds[k].fd, buffer, sizeof buffer);
+            if (got > 0)
+                (k == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(got));
+            else
+                (k == 0 ? outOpen : errOpen) = false;
+        }
+        if (toChild >= 0 && (fds[2].revents & (POLLOUT | POLLERR))) {
+            const ssize_t sent = write(toChild, input.data() + written, input.size() - written);
+            if (sent > 0)
+                written += static_cast<std::size_t>(sent);
+            if (sent < 0 || written == input.size()) {
+                close(toChild);
+                toChild = -1;
+            }
+        }
+    }
+    if (toChild >= 0)
+        close(toChild);
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+}  // namespace testsupport
