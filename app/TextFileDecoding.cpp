@@ -118,7 +118,18 @@ std::u16string Convert(std::string_view input, TextEncoding encoding)
 
 }  // namespace
 
-Utf8Census CountUtf8(std::string_view bytes)
+namespace {
+
+// GB18030 text read as UTF-8 has about four ill-formed stretches to each
+// well-formed character (0.24 to 1 in the corpus novels, at most 0.7 to 1 in
+// any 64 bytes of them). UTF-8 with a stray byte or a cut last character is
+// far on the other side.
+constexpr std::size_t kWellFormedPerFlaw = 8;
+
+// Counts until the end, or, with `decideEarly`, until the rest of the bytes
+// could no longer bring the well-formed characters up to kWellFormedPerFlaw
+// for each flaw (at most one character for every two bytes left).
+Utf8Census Census(std::string_view bytes, bool decideEarly)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
@@ -140,13 +151,23 @@ Utf8Census CountUtf8(std::string_view bytes)
             continue;
         }
         const Utf8Sequence sequence = ReadUtf8Sequence(p + i, n - i);
-        if (sequence.wellFormed)
+        if (sequence.wellFormed) {
             ++census.multiByte;
-        else
+        } else {
             ++census.illFormed;
+            if (decideEarly && census.multiByte + (n - i) / 2 < kWellFormedPerFlaw * census.illFormed)
+                break;
+        }
         i += sequence.length;
     }
     return census;
+}
+
+}  // namespace
+
+Utf8Census CountUtf8(std::string_view bytes)
+{
+    return Census(bytes, false);
 }
 
 EncodingGuess DetectTextEncoding(std::string_view bytes)
@@ -157,12 +178,7 @@ EncodingGuess DetectTextEncoding(std::string_view bytes)
         return {TextEncoding::Utf16LE, 2};
     if (bytes.substr(0, 2) == std::string_view("\xFE\xFF", 2))
         return {TextEncoding::Utf16BE, 2};
-    // GB18030 text read as UTF-8 has about four ill-formed stretches to each
-    // well-formed character (0.24 to 1 in the corpus novels, at most 0.7 to 1
-    // in any 64 bytes of them). UTF-8 with a stray byte or a cut last
-    // character is far on the other side, and stays UTF-8.
-    constexpr std::size_t kWellFormedPerFlaw = 8;
-    const Utf8Census census = CountUtf8(bytes);
+    const Utf8Census census = Census(bytes, true);
     const bool utf8 = census.illFormed == 0 || census.multiByte >= kWellFormedPerFlaw * census.illFormed;
     return {utf8 ? TextEncoding::Utf8 : TextEncoding::Gb18030, 0};
 }

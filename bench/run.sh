@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Speech benchmarks, side by side with eSpeak NG's own command line in one run.
 #
-#   bash bench/run.sh            chapter figures, first-sound latency, window responsiveness
+#   bash bench/run.sh            chapter figures, the reading front end, first-sound latency,
+#                                window responsiveness
 #   bash bench/run.sh --novel    also a whole novel in one file: peak memory at 22 kHz, and
 #                                at 48 kHz stereo (past 4 GiB) that the file plays to its end
+#   bash bench/run.sh --accuracy also the pinyin of the polyphone development set, against
+#                                eSpeak NG's own reading (about four minutes)
 #
 # Figures are medians of three runs; the table in bench/README.md was made this way.
 set -euo pipefail
@@ -57,6 +60,15 @@ for novel in sanguo-gbk.txt xiyouji-gb18030.txt; do
   done
   echo "iconv -f GB18030 -t UTF-16LE $novel: $(awk -v t="$best" 'BEGIN { printf "%.1f", t * 1000 }') ms (a whole process)"
 done
+
+# The reading front end alone: dictionary load, speed on a whole novel, peak memory.
+for novel in sanguo-gbk.txt xiyouji-gb18030.txt; do
+  echo "$novel: $("${TEMBRIX_BUILD_DIR:-build}/bench/reading_bench" "$corpus/$novel")"
+done
+if [ "${1:-}" = "--accuracy" ]; then
+  command -v python3 >/dev/null || { echo "the accuracy figure needs python3" >&2; exit 1; }
+  python3 bench/pinyin_accuracy.py "${TEMBRIX_BUILD_DIR:-build}/tembrix-cli" "${TEMBRIX_DATA_DIR:-../shared/data}/polyphones"
+fi
 
 # First sound on a null sink of a private sound server.
 pa_pid_file=$(mktemp)
