@@ -38,6 +38,12 @@ bool InsideNumber(std::u16string_view text, std::size_t i)
            (text[i - 1] == u',' || text[i - 1] == u'.' || text[i - 1] == u':');
 }
 
+// A digit, or a separator with digits on both sides (1,234.5 or 12:30).
+bool PartOfNumber(std::u16string_view text, std::size_t k)
+{
+    return k < text.size() && (IsDigit(text[k]) || InsideNumber(text, k + 1));
+}
+
 }  // namespace
 
 std::string SpeechTextToUtf8(std::u16string_view text)
@@ -81,6 +87,16 @@ bool SpeechTextPieces::Next(std::u16string_view& piece, bool& endsClause)
         for (std::size_t i = end; i > floor && !cut; --i)
             if (EndsClause(m_text[i - 1]) && !InsideNumber(m_text, i))
                 cut = i;
+        if (!cut) {
+            // No sentence or clause ends in reach: cut before a number rather
+            // than through it, unless it fills half the piece.
+            std::size_t start = end;
+            while (start > floor && PartOfNumber(m_text, start - 1) && PartOfNumber(m_text, start))
+                --start;
+            const bool throughNumber = PartOfNumber(m_text, start - 1) && PartOfNumber(m_text, start);
+            if (start < end && start > m_pos && !throughNumber)
+                cut = start;
+        }
         if (cut)
             end = cut;
         else if (IsHighSurrogate(m_text[end - 1]) && IsLowSurrogate(m_text[end]))

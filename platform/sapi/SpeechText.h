@@ -17,7 +17,8 @@ public:
 
     // The next piece; false when the text is used up. endsClause tells
     // whether the piece ends at a sentence or clause, where a pause belongs.
-    // A piece never ends inside a number (1,234.5 or 12:30).
+    // A piece ends inside a number (1,234.5 or 12:30) only if the number
+    // fills more than half of it.
     bool Next(std::u16string_view& piece, bool& endsClause);
     bool AtEnd() const { return m_pos >= m_text.size(); }
     // Where the next piece starts, in UTF-16 units.
