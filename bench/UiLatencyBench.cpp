@@ -10,7 +10,7 @@
 #include "app/VelmoraDlg.h"
 #include "convert/SaveAudioDlg.h"
 #include "platform/afx/Platform.h"
-#include "platform/afx/detail/Window.h"
+#include "platform/afx/detail/WindowRecord.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ui/DialogDriver.h"
 
-#include "platform/afx/detail/Window.h"
+#include "platform/afx/detail/WindowRecord.h"
 
 #include <QAbstractButton>
 #include <QApplication>

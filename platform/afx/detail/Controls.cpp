@@ -1,6 +1,11 @@
 // Controls of dialog templates, made of Qt widgets, and the messages they take.
 
-#include "platform/afx/detail/Window.h"
+#include "platform/afx/detail/Controls.h"
+
+#include "platform/afx/detail/DialogUnits.h"
+#include "platform/afx/detail/MessageRouting.h"
+#include "platform/afx/detail/QtText.h"
+#include "platform/afx/detail/WindowText.h"
 
 #include <QCheckBox>
 #include <QCollator>
@@ -38,16 +43,6 @@ public:
 };
 
 }  // namespace
-
-QString ToQString(const CString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.GetString()), text.GetLength());
-}
-
-CString FromQString(const QString& text)
-{
-    return CString(reinterpret_cast<const WCHAR*>(text.utf16()), static_cast<int>(text.size()));
-}
 
 namespace {
 
@@ -158,159 +153,22 @@ QWidget* MakeWidget(const DialogControlTemplate& control, WindowKind& kind, QWid
     return nullptr;
 }
 
-}  // namespace
-
-int MulDiv(int value, int numerator, int denominator)
-{
-    const long long product = static_cast<long long>(value) * numerator;
-    return static_cast<int>((product >= 0 ? product + denominator / 2 : product - denominator / 2) / denominator);
-}
-
-std::unique_ptr<HWND__> CreateControl(const DialogControlTemplate& control, HWND dialog, QWidget* parent,
-                                      const QFont& font, int baseUnitX, int baseUnitY)
-{
-    auto record = std::make_unique<HWND__>();
-    record->id = control.id;
-    record->style = control.style;
-    record->dialog = dialog;
-    QWidget* widget = MakeWidget(control, record->kind, parent);
-    widget->setFont(font);
-    record->widget = widget;
-    record->ownedWnd = record->kind == WindowKind::Trackbar ? std::make_unique<CScrollBar>() : std::make_unique<CWnd>();
-    record->ownedWnd->m_hWnd = record.get();
-    record->wnd = record->ownedWnd.get();
-
-    QRect rect(MulDiv(control.x, baseUnitX, 4), MulDiv(control.y, baseUnitY, 8), MulDiv(control.cx, baseUnitX, 4),
-               MulDiv(control.cy, baseUnitY, 8));
-    HWND hWnd = record.get();
-    switch (record->kind) {
-    case WindowKind::PushButton:
-    case WindowKind::CheckBox:
-        QObject::connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, widget,
-                         [hWnd] { NotifyParent(hWnd, BN_CLICKED); });
-        break;
-    case WindowKind::ComboBox: {
-        auto* combo = static_cast<QComboBox*>(widget);
-        QObject::connect(combo, &QComboBox::activated, widget, [hWnd] { NotifyParent(hWnd, CBN_SELCHANGE); });
-        // The template's height includes the drop-down list; the closed box is as
-        // tall as its font needs.
-        rect.setHeight(combo->sizeHint().height());
-        break;
-    }
-    case WindowKind::Trackbar: {
-        auto* slider = static_cast<QSlider*>(widget);
-        auto lastAction = std::make_shared<int>(QAbstractSlider::SliderMove);
-        QObject::connect(slider, &QAbstractSlider::actionTriggered, widget, [lastAction](int action) { *lastAction = action; });
-        QObject::connect(slider, &QAbstractSlider::valueChanged, widget, [hWnd, slider, lastAction](int value) {
-            const UINT code = slider->isSliderDown() ? TB_THUMBTRACK : TrackbarCode(*lastAction);
-            if (hWnd->dialog)
-                Dispatch(hWnd->dialog, WM_HSCROLL, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(value)),
-                         reinterpret_cast<LPARAM>(hWnd));
-        });
-        QObject::connect(slider, &QAbstractSlider::sliderReleased, widget, [hWnd, slider] {
-            if (hWnd->dialog) {
-                Dispatch(hWnd->dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, static_cast<WORD>(slider->value())),
-                         reinterpret_cast<LPARAM>(hWnd));
-                Dispatch(hWnd->dialog, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(hWnd));
-            }
-        });
-        // Keep the thumb usable when the template's height is less than the style needs.
-        const int needed = slider->sizeHint().height();
-        if (rect.height() < needed)
-            rect.adjust(0, -(needed - rect.height()) / 2, 0, (needed - rect.height() + 1) / 2);
-        break;
-    }
-    case WindowKind::StaticIcon: {
-        // An icon static sizes itself to the icon, at the standard icon size.
-        const int size = GetSystemMetrics(SM_CXICON);
-        if (const IconResource* icon = AfxFindIconResource(control.iconId))
-            static_cast<QLabel*>(widget)->setPixmap(QIcon(QString::fromUtf8(icon->path)).pixmap(size, size));
-        rect.setSize(QSize(size, size));
-        break;
-    }
-    default:
-        break;
-    }
-    widget->setGeometry(rect);
-
-    const bool focusable = record->kind != WindowKind::GroupBox && record->kind != WindowKind::StaticText &&
-                           record->kind != WindowKind::StaticIcon;
-    widget->setFocusPolicy(!focusable ? Qt::NoFocus : (control.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
-    widget->setEnabled(!(control.style & WS_DISABLED));
-    widget->setVisible(true);
-    return record;
-}
-
-CString GetText(HWND hWnd)
+LRESULT ControlProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     QWidget* w = hWnd->widget;
-    if (!w)
-        return {};
-    switch (hWnd->kind) {
-    case WindowKind::Dialog: return FromQString(w->windowTitle());
-    case WindowKind::PushButton:
-    case WindowKind::CheckBox: return FromQString(static_cast<QAbstractButton*>(w)->text());
-    case WindowKind::GroupBox: return FromQString(static_cast<QGroupBox*>(w)->title());
-    case WindowKind::LineEdit: return FromQString(static_cast<QLineEdit*>(w)->text());
-    case WindowKind::TextEdit: {
-        // An edit control separates its lines with CR LF.
-        QString text = static_cast<QPlainTextEdit*>(w)->toPlainText();
-        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-        return FromQString(text);
-    }
-    case WindowKind::ComboBox: return FromQString(static_cast<QComboBox*>(w)->currentText());
-    case WindowKind::StaticText: return FromQString(static_cast<QLabel*>(w)->text());
-    default: return {};
-    }
-}
-
-void SetText(HWND hWnd, const CString& text)
-{
-    QWidget* w = hWnd->widget;
-    if (!w)
-        return;
-    QString value = ToQString(text);
-    switch (hWnd->kind) {
-    case WindowKind::Dialog: w->setWindowTitle(value); break;
-    case WindowKind::PushButton:
-    case WindowKind::CheckBox: static_cast<QAbstractButton*>(w)->setText(value); break;
-    case WindowKind::GroupBox: static_cast<QGroupBox*>(w)->setTitle(value); break;
-    case WindowKind::LineEdit: static_cast<QLineEdit*>(w)->setText(value); break;
-    case WindowKind::TextEdit:
-        // The text widget starts a new line at a CR and again at an LF; a CR LF
-        // pair is one line break.
-        value.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        static_cast<QPlainTextEdit*>(w)->setPlainText(value);
-        break;
-    case WindowKind::ComboBox:
-        if (auto* combo = static_cast<QComboBox*>(w); combo->isEditable())
-            combo->setEditText(value);
-        break;
-    case WindowKind::StaticText: static_cast<QLabel*>(w)->setText(value); break;
-    default: break;
-    }
-}
-
-}  // namespace afx::detail
-
-using namespace afx::detail;
-
-LRESULT HWND__::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    QWidget* w = widget;
     if (!w)
         return 0;
     switch (message) {
     case WM_SETTEXT:
-        SetText(this, CString(reinterpret_cast<const WCHAR*>(lParam)));
+        SetText(hWnd, CString(reinterpret_cast<const WCHAR*>(lParam)));
         return TRUE;
     case WM_GETTEXTLENGTH:
-        return GetText(this).GetLength();
+        return GetText(hWnd).GetLength();
     default:
         break;
     }
 
-    switch (kind) {
+    switch (hWnd->kind) {
     case WindowKind::CheckBox: {
         auto* box = static_cast<QCheckBox*>(w);
         if (message == BM_GETCHECK)
@@ -357,7 +215,7 @@ LRESULT HWND__::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
         case CB_ADDSTRING: {
             const QString text = ToQString(CString(reinterpret_cast<const WCHAR*>(lParam)));
             int index = combo->count();
-            if (style & CBS_SORT) {
+            if (hWnd->style & CBS_SORT) {
                 index = 0;
                 while (index < combo->count() && CompareItemText(combo->itemText(index), text) <= 0)
                     ++index;
@@ -427,3 +285,84 @@ LRESULT HWND__::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     return 0;
 }
+
+}  // namespace
+
+std::unique_ptr<HWND__> CreateControl(const DialogControlTemplate& control, HWND dialog, QWidget* parent,
+                                      const QFont& font, int baseUnitX, int baseUnitY)
+{
+    auto record = std::make_unique<HWND__>();
+    record->id = control.id;
+    record->style = control.style;
+    record->dialog = dialog;
+    QWidget* widget = MakeWidget(control, record->kind, parent);
+    widget->setFont(font);
+    record->widget = widget;
+    record->ownedWnd = record->kind == WindowKind::Trackbar ? std::make_unique<CScrollBar>() : std::make_unique<CWnd>();
+    record->ownedWnd->m_hWnd = record.get();
+    record->wnd = record->ownedWnd.get();
+    record->controlProc = ControlProc;
+
+    QRect rect(MulDiv(control.x, baseUnitX, 4), MulDiv(control.y, baseUnitY, 8), MulDiv(control.cx, baseUnitX, 4),
+               MulDiv(control.cy, baseUnitY, 8));
+    HWND hWnd = record.get();
+    switch (record->kind) {
+    case WindowKind::PushButton:
+    case WindowKind::CheckBox:
+        QObject::connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, widget,
+                         [hWnd] { NotifyParent(hWnd, BN_CLICKED); });
+        break;
+    case WindowKind::ComboBox: {
+        auto* combo = static_cast<QComboBox*>(widget);
+        QObject::connect(combo, &QComboBox::activated, widget, [hWnd] { NotifyParent(hWnd, CBN_SELCHANGE); });
+        // The template's height includes the drop-down list; the closed box is as
+        // tall as its font needs.
+        rect.setHeight(combo->sizeHint().height());
+        break;
+    }
+    case WindowKind::Trackbar: {
+        auto* slider = static_cast<QSlider*>(widget);
+        auto lastAction = std::make_shared<int>(QAbstractSlider::SliderMove);
+        QObject::connect(slider, &QAbstractSlider::actionTriggered, widget, [lastAction](int action) { *lastAction = action; });
+        QObject::connect(slider, &QAbstractSlider::valueChanged, widget, [hWnd, slider, lastAction](int value) {
+            const UINT code = slider->isSliderDown() ? TB_THUMBTRACK : TrackbarCode(*lastAction);
+            if (hWnd->dialog)
+                Dispatch(hWnd->dialog, WM_HSCROLL, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(value)),
+                         reinterpret_cast<LPARAM>(hWnd));
+        });
+        QObject::connect(slider, &QAbstractSlider::sliderReleased, widget, [hWnd, slider] {
+            if (hWnd->dialog) {
+                Dispatch(hWnd->dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, static_cast<WORD>(slider->value())),
+                         reinterpret_cast<LPARAM>(hWnd));
+                Dispatch(hWnd->dialog, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(hWnd));
+            }
+        });
+        // Keep the thumb usable when the template's height is less than the style needs.
+        const int needed = slider->sizeHint().height();
+        if (rect.height() < needed)
+            rect.adjust(0, -(needed - rect.height()) / 2, 0, (needed - rect.height() + 1) / 2);
+        break;
+    }
+    case WindowKind::StaticIcon: {
+        // An icon static sizes itself to the icon, at the standard icon size.
+        const int size = GetSystemMetrics(SM_CXICON);
+        if (const IconResource* icon = AfxFindIconResource(control.iconId))
+            static_cast<QLabel*>(widget)->setPixmap(QIcon(QString::fromUtf8(icon->path)).pixmap(size, size));
+        rect.setSize(QSize(size, size));
+        break;
+    }
+    default:
+        break;
+    }
+    widget->setGeometry(rect);
+
+    const bool focusable = record->kind != WindowKind::GroupBox && record->kind != WindowKind::StaticText &&
+                           record->kind != WindowKind::StaticIcon;
+    widget->setFocusPolicy(!focusable ? Qt::NoFocus : (control.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    widget->setEnabled(!(control.style & WS_DISABLED));
+    widget->setVisible(true);
+    return record;
+}
+
+}  // namespace afx::detail
+

@@ -8,7 +8,12 @@
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/NumberText.h"
 #include "platform/afx/detail/UiThread.h"
-#include "platform/afx/detail/Window.h"
+#include "platform/afx/detail/Controls.h"
+#include "platform/afx/detail/DialogUnits.h"
+#include "platform/afx/detail/MessageRouting.h"
+#include "platform/afx/detail/ModalOwner.h"
+#include "platform/afx/detail/QtText.h"
+#include "platform/afx/detail/WindowText.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,9 @@
 #include "platform/afx/FileDialog.h"
 
 #include "platform/afx/detail/UiThread.h"
-#include "platform/afx/detail/Window.h"
+#include "platform/afx/detail/ModalOwner.h"
+#include "platform/afx/detail/QtText.h"
+#include "platform/afx/detail/WindowRecord.h"
 #include "platform/com/ComBase.h"
 
 #include <QFileDialog>

@@ -3,7 +3,8 @@
 #include "platform/afx/Resources.h"
 #include "platform/afx/WinApp.h"
 #include "platform/afx/detail/UiThread.h"
-#include "platform/afx/detail/Window.h"
+#include "platform/afx/detail/ModalOwner.h"
+#include "platform/afx/detail/QtText.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,9 +1,10 @@
 #include "platform/afx/Platform.h"
 
 #include "platform/afx/WinApp.h"
-#include "platform/afx/detail/Window.h"
+#include "platform/afx/detail/QtText.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleFactory>

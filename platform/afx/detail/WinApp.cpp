@@ -2,7 +2,7 @@
 
 #include "platform/afx/Resources.h"
 #include "platform/afx/detail/UiThread.h"
-#include "platform/afx/detail/Window.h"
+#include "platform/afx/detail/WindowRecord.h"
 
 #include <QCoreApplication>
 

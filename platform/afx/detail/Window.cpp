@@ -1,17 +1,14 @@
-// Windows: message routing through the message maps, the platform's default
-// handling of messages, and the window operations of CWnd.
+// Windows: the platform's default handling of messages, and the window
+// operations of CWnd.
 
-#include "platform/afx/detail/Window.h"
+#include "platform/afx/Wnd.h"
 
-#include "platform/afx/File.h"
-#include "platform/afx/WinApp.h"
+#include "platform/afx/detail/MessageRouting.h"
 #include "platform/afx/detail/UiThread.h"
+#include "platform/afx/detail/WindowText.h"
 
 #include <QApplication>
 #include <QPainter>
-
-#include <mutex>
-#include <set>
 
 using namespace afx::detail;
 
@@ -20,142 +17,9 @@ struct HDC__ {
     QPainter painter;
 };
 
-// ---- Command targets -------------------------------------------------------
-
-const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
-{
-    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr}};
-    static const AFX_MSGMAP messageMap = {nullptr, entries};
-    return &messageMap;
-}
-
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const
-{
-    return GetThisMessageMap();
-}
-
-const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT code, UINT id) const
-{
-    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
-        for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->pfn; ++entry) {
-            if (entry->nMessage != message)
-                continue;
-            if (message != WM_COMMAND || (entry->nCode == code && id >= entry->nID && id <= entry->nLastID))
-                return entry;
-        }
-    }
-    return nullptr;
-}
-
-BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode)
-{
-    const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(WM_COMMAND, static_cast<UINT>(nCode), nID);
-    if (!entry)
-        return FALSE;
-    entry->pfn(this, 0, 0);
-    return TRUE;
-}
-
-void CCmdTarget::BeginWaitCursor()
-{
-    OnUiThread([] { QApplication::setOverrideCursor(Qt::WaitCursor); });
-}
-
-void CCmdTarget::EndWaitCursor()
-{
-    OnUiThread([] { QApplication::restoreOverrideCursor(); });
-}
-
-// ---- Dispatch --------------------------------------------------------------
-
-namespace afx::detail {
-
-LRESULT Dispatch(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!hWnd)
-        return 0;
-    try {
-        if (hWnd->wnd)
-            return hWnd->wnd->WindowProc(message, wParam, lParam);
-        return hWnd->kind == WindowKind::Dialog ? 0 : hWnd->ControlProc(message, wParam, lParam);
-    } catch (const CException& e) {
-        // A platform exception that leaves a handler is reported, and the
-        // program goes on with its next message.
-        e.ReportError();
-        return 0;
-    }
-}
-
-namespace {
-std::mutex g_liveLock;
-std::set<HWND> g_liveWindows;
-}  // namespace
-
-void RegisterWindow(HWND hWnd)
-{
-    std::lock_guard lock(g_liveLock);
-    g_liveWindows.insert(hWnd);
-}
-
-void UnregisterWindow(HWND hWnd)
-{
-    std::lock_guard lock(g_liveLock);
-    g_liveWindows.erase(hWnd);
-}
-
-bool IsLiveWindow(HWND hWnd)
-{
-    std::lock_guard lock(g_liveLock);
-    return g_liveWindows.count(hWnd) != 0;
-}
-
-QWidget* ModalOwner()
-{
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
-        return main->m_hWnd->widget;
-    return nullptr;
-}
-
-}  // namespace afx::detail
-
 CScrollBar* AfxScrollBarFromParam(LPARAM lParam)
 {
     return dynamic_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)));
-}
-
-LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!hWnd)
-        return 0;
-    return OnUiThread([=] { return Dispatch(hWnd, message, wParam, lParam); });
-}
-
-BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!hWnd)
-        return FALSE;
-    PostToUiThread([=] {
-        if (IsLiveWindow(hWnd))
-            Dispatch(hWnd, message, wParam, lParam);
-    });
-    return TRUE;
-}
-
-int GetDlgCtrlID(HWND hWnd)
-{
-    return hWnd ? hWnd->id : 0;
-}
-
-HWND GetDlgItem(HWND hDlg, int nID)
-{
-    if (!hDlg)
-        return nullptr;
-    for (const auto& control : hDlg->controls)
-        if (control->id == nID)
-            return control.get();
-    return nullptr;
 }
 
 int GetSystemMetrics(int nIndex)
@@ -350,8 +214,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!m_hWnd)
         return 0;
-    if (m_hWnd->kind != WindowKind::Dialog)
-        return m_hWnd->ControlProc(message, wParam, lParam);
+    if (m_hWnd->controlProc)
+        return m_hWnd->controlProc(m_hWnd, message, wParam, lParam);
 
     switch (message) {
     case WM_SYSCOMMAND:
