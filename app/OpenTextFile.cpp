@@ -1,9 +1,9 @@
 // "打开txt文件": replaces the editor's text with a text file's and remembers the
 // file's title as the name later saves propose.
 
-#include "app/TextFileDecoding.h"
+#include "app/text/TextFileDecoding.h"
 #include "app/VelmoraDlg.h"
-#include "platform/FileIdentity.h"
+#include "platform/base/FileIdentity.h"
 
 #include <string>
 

@@ -2,8 +2,6 @@
 
 #include "app/AboutDlg.h"
 
-CVelmoraDlg* g_pMainDlg = nullptr;
-
 BEGIN_MESSAGE_MAP(CVelmoraDlg, CDialogEx)
     ON_WM_SYSCOMMAND()
     ON_WM_PAINT()

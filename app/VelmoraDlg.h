@@ -2,7 +2,7 @@
 // The main window: the text editor, the preview, the voice and format lists,
 // the volume and rate sliders, and the buttons that open, save and clear text.
 
-#include "platform/FileIdentity.h"
+#include "platform/base/FileIdentity.h"
 #include "platform/afx/Afx.h"
 #include "platform/sapi/Sapi.h"
 #include "res/resource.h"

@@ -6,7 +6,7 @@
 // the novel into what the Mandarin voice says (best of three, in characters
 // a second), and the peak memory of the process.
 
-#include "app/TextFileDecoding.h"
+#include "app/text/TextFileDecoding.h"
 #include "reading/Reader.h"
 #include "reading/SharedDictionary.h"
 

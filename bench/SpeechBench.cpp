@@ -7,7 +7,7 @@
 // Text files are decoded as the program decodes them. Every mode prints one
 // line of figures: seconds taken, seconds of audio, peak memory of the process.
 
-#include "app/TextFileDecoding.h"
+#include "app/text/TextFileDecoding.h"
 #include "platform/sapi/Sapi.h"
 #include "platform/sapi/WaveFormat.h"
 

@@ -12,8 +12,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh >/dev/null
-bench=${TEMBRIX_BUILD_DIR:-build}/bench/speech_bench
+TEMBRIX_CMAKE_ARGS="-DTEMBRIX_BENCHMARKS=ON ${TEMBRIX_CMAKE_ARGS:-}" bash scripts/build.sh >/dev/null
+bench=${TEMBRIX_BUILD_DIR:-build}/bin/speech_bench
 corpus=${TEMBRIX_CORPUS_DIR:-../shared/corpus}
 work=$(mktemp -d /tmp/tembrix-bench-XXXXXX)
 trap 'rm -rf "$work"; [ -n "${pa_pid_file:-}" ] && kill "$(cat "$pa_pid_file")" 2>/dev/null || true' EXIT
@@ -63,11 +63,11 @@ done
 
 # The reading front end alone: dictionary load, speed on a whole novel, peak memory.
 for novel in sanguo-gbk.txt xiyouji-gb18030.txt; do
-  echo "$novel: $("${TEMBRIX_BUILD_DIR:-build}/bench/reading_bench" "$corpus/$novel")"
+  echo "$novel: $("${TEMBRIX_BUILD_DIR:-build}/bin/reading_bench" "$corpus/$novel")"
 done
 if [ "${1:-}" = "--accuracy" ]; then
   command -v python3 >/dev/null || { echo "the accuracy figure needs python3" >&2; exit 1; }
-  python3 bench/pinyin_accuracy.py "${TEMBRIX_BUILD_DIR:-build}/tembrix-cli" "${TEMBRIX_DATA_DIR:-../shared/data}/polyphones"
+  python3 bench/pinyin_accuracy.py "${TEMBRIX_BUILD_DIR:-build}/bin/tembrix-cli" "${TEMBRIX_DATA_DIR:-../shared/data}/polyphones"
 fi
 
 # First sound on a null sink of a private sound server.
@@ -77,7 +77,7 @@ export PULSE_SERVER
 "$bench" latency "$work/chapter.txt"
 
 # The window while saving a few chapters through the real dialogs, split and in one file.
-ui_bench=${TEMBRIX_BUILD_DIR:-build}/bench/ui_latency_bench
+ui_bench=${TEMBRIX_BUILD_DIR:-build}/bin/ui_latency_bench
 iconv -f GB18030 -t UTF-8 "$corpus/sanguo-gbk.txt" | head -c 180000 | iconv -f UTF-8 -t GB18030 -c > "$work/chapters.txt" 2>/dev/null || true
 "$ui_bench" "$work/chapters.txt" "$work/split" split 2>/dev/null | grep save
 "$ui_bench" "$work/chapters.txt" "$work/one.wav" single 2>/dev/null | grep save

@@ -2,7 +2,7 @@
 
 #include "cli/Commands.h"
 
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 #include "reading/Normalizer.h"
 #include "reading/Reader.h"
 #include "reading/SharedDictionary.h"

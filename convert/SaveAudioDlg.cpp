@@ -127,9 +127,26 @@ void CSaveAudioDlg::ScrollStatus(int lines)
     SendDlgItemMessage(IDC_STATUS, EM_LINESCROLL, 0, lines);
 }
 
+void CSaveAudioDlg::StartLog(const CString& text)
+{
+    m_strStatus = text;
+    ShowStatus();
+}
+
+void CSaveAudioDlg::Progress(int done, int total)
+{
+    m_progressTotal = total;
+    m_progressDone = done;
+}
+
 UINT SaveThreadProc(LPVOID pParam)
 {
     auto* dlg = static_cast<CSaveAudioDlg*>(pParam);
+    // Everything the save needs of the main dialog, read once: its window takes
+    // no input while the save dialog is open.
+    const CVelmoraDlg& main = *g_pMainDlg;
+    dlg->m_source = {{main.m_strText, main.m_cpVoice, dlg->m_nSplitCount}, main.m_strFileTitle, main.m_textFileIdentity};
+
     // The check box is read once: changing it during the save changes nothing.
     const LRESULT noSplit = SendMessageW(::GetDlgItem(dlg->m_hWnd, IDC_NO_SPLIT), BM_GETCHECK, 0, 0);
     if (noSplit == BST_CHECKED)

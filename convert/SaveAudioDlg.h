@@ -1,14 +1,17 @@
 #pragma once
 // The save dialog: the number of characters per file, "暂不分割" to save one
 // file, and the status log. "保存" starts a worker thread that asks where to
-// save and converts the main dialog's text, logging each step.
+// save and runs a save job (convert/job/), which reports into the log.
 
+#include "convert/job/SaveJob.h"
 #include "platform/afx/Afx.h"
+#include "platform/base/FileIdentity.h"
 #include "res/resource.h"
 
 #include <atomic>
+#include <optional>
 
-class CSaveAudioDlg : public CDialogEx {
+class CSaveAudioDlg : public CDialogEx, public SaveReport {
 public:
     explicit CSaveAudioDlg(CWnd* pParent = nullptr);
 
@@ -18,22 +21,32 @@ public:
     CString m_strStatus;                  // the whole text of the status log
     UINT m_nSplitCount = 1500;            // characters per file when splitting
 
-    // The status log, for the worker.
+    // The status log.
     void ShowStatus();
     void AppendStatus(LPCWSTR text);
     void ScrollStatus(int lines);
 
+    // The two saves as the worker runs them: each asks for its destination,
+    // then runs the job the worker read from the main dialog.
     void SaveSingleFile();
     void SaveSplitFiles();
 
-    // Set when the user closes the dialog during a save: the worker stops at
-    // the next point it can.
-    bool StopRequested() const { return m_stopRequested.load(); }
+    // What the worker reads from the main dialog when it starts.
+    struct Source {
+        SaveJob job;
+        CString fileTitle;                       // proposed as the name of the output
+        std::optional<FileIdentity> textFile;    // never saved over
+    };
+    Source m_source;
 
-    // The worker tells how much of the text it has handed over: the length of
-    // the whole text, and how many characters came before the text now spoken.
-    void SetProgressScope(int total) { m_progressTotal = total; }
-    void SetProgressDone(int done) { m_progressDone = done; }
+    // The save job's report.
+    void StartLog(const CString& text) override;
+    void AppendLog(const CString& text) override { AppendStatus(text); }
+    void ScrollLog(int lines) override { ScrollStatus(lines); }
+    void Progress(int done, int total) override;
+    void BeginHandOver() override { BeginWaitCursor(); }
+    void EndHandOver() override { EndWaitCursor(); }
+    bool StopRequested() const override { return m_stopRequested.load(); }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -55,7 +68,7 @@ private:
     CString m_caption;               // the caption without the progress
 };
 
-// The worker thread: runs one conversion for the save dialog passed in pParam.
+// The worker thread: runs one save for the save dialog passed in pParam.
 UINT SaveThreadProc(LPVOID pParam);
 
 // Posted by the worker to its dialog as its last act.

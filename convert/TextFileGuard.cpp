@@ -1,11 +1,9 @@
 #include "convert/TextFileGuard.h"
 
-#include "app/VelmoraDlg.h"
-#include "platform/FileIdentity.h"
+#include "platform/afx/MessageBox.h"
 
-BOOL RefuseTheTextFileAsTarget(const CString& path)
+BOOL RefuseTheTextFileAsTarget(const CString& path, const std::optional<FileIdentity>& textFile)
 {
-    const std::optional<FileIdentity>& textFile = g_pMainDlg->m_textFileIdentity;
     if (!textFile || IdentityOfPath(path.ToUtf8()) != textFile)
         return FALSE;
     CString message;

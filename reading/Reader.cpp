@@ -1,6 +1,6 @@
 #include "reading/Reader.h"
 
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 #include "reading/HanText.h"
 #include "reading/Normalizer.h"
 

@@ -3,7 +3,7 @@
 
 #include "res/Resources.h"
 
-#include "platform/afx/WinUser.h"
+#include "platform/afxcore/WinUser.h"
 #include "res/resource.h"
 
 namespace {

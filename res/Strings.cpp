@@ -3,7 +3,7 @@
 
 #include "res/Resources.h"
 
-#include "platform/afx/AfxRes.h"
+#include "platform/afxcore/AfxRes.h"
 #include "res/resource.h"
 
 const StringResource kStringTable[18] = {

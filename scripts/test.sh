@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+TEMBRIX_CMAKE_ARGS="-DBUILD_TESTING=ON ${TEMBRIX_CMAKE_ARGS:-}" bash scripts/build.sh
 
 # The dialogs are tested on Qt's offscreen platform: no display is needed.
 export QT_QPA_PLATFORM=offscreen
@@ -12,11 +12,12 @@ export QT_QPA_PLATFORM=offscreen
 # Under ThreadSanitizer, libraries built without it are not reported on.
 export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
 
-# Sound goes to a private PulseAudio server with a null sink.
+# Sound goes to a private PulseAudio server with a null sink, stopped however
+# this script ends, even while it starts.
 pid_file=$(mktemp)
+trap 'kill "$(cat "$pid_file" 2>/dev/null)" 2>/dev/null || true; rm -f "$pid_file"' EXIT
 PULSE_SERVER=$(bash scripts/sound-server.sh "$pid_file")
 export PULSE_SERVER
-trap 'kill "$(cat "$pid_file")" 2>/dev/null || true; rm -f "$pid_file"' EXIT
 
 cd "${TEMBRIX_BUILD_DIR:-build}"
 ctest --output-on-failure --timeout 300 -j "$(nproc)"

@@ -2,9 +2,9 @@
 // the audio output and the sliders, and following the user's choices.
 
 #include "app/VelmoraDlg.h"
-#include "platform/SystemInfo.h"
-#include "speech/FormatTable.h"
-#include "speech/SpeechObjects.h"
+#include "platform/base/SystemInfo.h"
+#include "speech/engine/FormatTable.h"
+#include "speech/engine/SpeechObjects.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // map first and then in its base classes' maps. Entries hold type-safe
 // trampolines, so a handler with the wrong signature does not compile.
 
-#include "platform/WinTypes.h"
-#include "platform/afx/WinUser.h"
+#include "platform/base/WinTypes.h"
+#include "platform/afxcore/WinUser.h"
 
 class CCmdTarget;
 class CScrollBar;

@@ -4,10 +4,10 @@
 // thread; it is carried out on the user-interface thread, and the caller waits
 // for it, as a cross-thread SendMessage does on Windows.
 
-#include "platform/WinTypes.h"
-#include "platform/afx/CString.h"
+#include "platform/base/WinTypes.h"
+#include "platform/afxcore/CString.h"
 #include "platform/afx/MessageMap.h"
-#include "platform/afx/WinUser.h"
+#include "platform/afxcore/WinUser.h"
 
 #include <memory>
 #include <vector>

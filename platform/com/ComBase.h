@@ -3,7 +3,7 @@
 // on this platform: the status values are what the program tests, and the
 // apartment calls only keep count so that each thread pairs them as on Windows.
 
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 using HRESULT = std::int32_t;
 

@@ -2,7 +2,7 @@
 // GUIDs: 16-byte identifiers of interfaces, classes and formats. Two are
 // equal when all 16 bytes are.
 
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <cstring>
 

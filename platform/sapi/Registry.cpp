@@ -1,6 +1,6 @@
 #include "platform/sapi/Registry.h"
 
-#include "platform/SystemInfo.h"
+#include "platform/base/SystemInfo.h"
 #include "platform/sapi/Tokens.h"
 
 #include <algorithm>

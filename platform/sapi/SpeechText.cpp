@@ -1,6 +1,6 @@
 #include "platform/sapi/SpeechText.h"
 
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 
 namespace sapi {
 

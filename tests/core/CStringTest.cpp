@@ -1,4 +1,4 @@
-#include "platform/afx/CString.h"
+#include "platform/afxcore/CString.h"
 
 #include <gtest/gtest.h>
 

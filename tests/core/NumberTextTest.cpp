@@ -1,4 +1,4 @@
-#include "platform/afx/NumberText.h"
+#include "platform/afxcore/NumberText.h"
 
 #include <gtest/gtest.h>
 

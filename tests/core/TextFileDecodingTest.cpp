@@ -1,4 +1,4 @@
-#include "app/TextFileDecoding.h"
+#include "app/text/TextFileDecoding.h"
 #include "support/Corpus.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Numbers and symbols as the reader says them.
 
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 #include "reading/Normalizer.h"
 
 #include <gtest/gtest.h>

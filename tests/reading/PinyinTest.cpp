@@ -1,6 +1,6 @@
 // The pinyin the reader gives Chinese text, before the tone changes of speech.
 
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 #include "reading/ReaderFixture.h"
 
 #include <gtest/gtest.h>

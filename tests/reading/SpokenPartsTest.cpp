@@ -1,7 +1,7 @@
 // What the Mandarin voice is handed: pinyin with the tone changes of 一 and
 // 不, pauses at punctuation, and Latin words apart, in English.
 
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 #include "reading/ReaderFixture.h"
 
 #include <gtest/gtest.h>

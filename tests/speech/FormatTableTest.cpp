@@ -1,6 +1,6 @@
 // The output format table and its conversions.
 
-#include "speech/FormatTable.h"
+#include "speech/engine/FormatTable.h"
 
 #include <gtest/gtest.h>
 

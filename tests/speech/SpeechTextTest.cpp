@@ -1,6 +1,6 @@
 // Cutting a long text into the pieces the voice speaks one after another.
 
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 #include "platform/sapi/SpeechText.h"
 
 #include <gtest/gtest.h>

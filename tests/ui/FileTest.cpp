@@ -1,4 +1,4 @@
-#include "platform/afx/File.h"
+#include "platform/afxcore/File.h"
 #include "platform/com/WinError.h"
 #include "support/Corpus.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The controls of dialog templates, made of Qt widgets.
 
-#include "platform/afx/Resources.h"
+#include "platform/afxcore/Resources.h"
 #include "platform/afx/detail/WindowRecord.h"
 
 #include <QFont>

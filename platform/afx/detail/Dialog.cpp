@@ -3,10 +3,10 @@
 
 #include "platform/afx/Dialog.h"
 
-#include "platform/afx/AfxRes.h"
-#include "platform/afx/File.h"
+#include "platform/afxcore/AfxRes.h"
+#include "platform/afxcore/File.h"
 #include "platform/afx/MessageBox.h"
-#include "platform/afx/NumberText.h"
+#include "platform/afxcore/NumberText.h"
 #include "platform/afx/detail/UiThread.h"
 #include "platform/afx/detail/Controls.h"
 #include "platform/afx/detail/DialogUnits.h"

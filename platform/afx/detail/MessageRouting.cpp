@@ -1,6 +1,6 @@
 #include "platform/afx/detail/MessageRouting.h"
 
-#include "platform/afx/File.h"
+#include "platform/afxcore/File.h"
 #include "platform/afx/detail/UiThread.h"
 
 #include <mutex>

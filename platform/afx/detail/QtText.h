@@ -1,7 +1,7 @@
 #pragma once
 // The program's UTF-16 strings as Qt's, and back.
 
-#include "platform/afx/CString.h"
+#include "platform/afxcore/CString.h"
 
 #include <QString>
 

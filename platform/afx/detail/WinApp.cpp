@@ -1,6 +1,6 @@
 #include "platform/afx/WinApp.h"
 
-#include "platform/afx/Resources.h"
+#include "platform/afxcore/Resources.h"
 #include "platform/afx/detail/UiThread.h"
 #include "platform/afx/detail/WindowRecord.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The text of a window, whatever its kind; multi-line edits use CR LF line breaks.
 
-#include "platform/afx/CString.h"
+#include "platform/afxcore/CString.h"
 #include "platform/afx/detail/WindowRecord.h"
 
 namespace afx::detail {

@@ -2,7 +2,7 @@
 // Ids of the platform's own messages. Their texts are part of the program's
 // string table, in the program's language, as on Windows.
 
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 inline constexpr UINT AFX_IDP_PARSE_INT = 0xF110;
 inline constexpr UINT AFX_IDP_PARSE_UINT = 0xF117;

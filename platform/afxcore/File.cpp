@@ -1,21 +1,13 @@
-#include "platform/afx/File.h"
+#include "platform/afxcore/File.h"
 
-#include "platform/afx/AfxRes.h"
-#include "platform/afx/MessageBox.h"
-#include "platform/afx/Resources.h"
+#include "platform/afxcore/AfxRes.h"
+#include "platform/afxcore/Resources.h"
 #include "platform/com/WinError.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-int CException::ReportError(UINT nType) const
-{
-    CString message;
-    GetErrorMessage(message);
-    return AfxMessageBox(message, nType);
-}
 
 CFileException::CFileException(int cause, LONG lOsError, LPCWSTR lpszFileName)
     : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszFileName)

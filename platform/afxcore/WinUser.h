@@ -3,7 +3,7 @@
 // and handlers are written with, with their Windows values so templates read
 // as they would there.
 
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 // Window styles.
 inline constexpr DWORD WS_POPUP = 0x80000000;

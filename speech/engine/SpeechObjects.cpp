@@ -1,6 +1,6 @@
-#include "speech/SpeechObjects.h"
+#include "speech/engine/SpeechObjects.h"
 
-#include "platform/SystemInfo.h"
+#include "platform/base/SystemInfo.h"
 #include "platform/com/WinError.h"
 #include "platform/sapi/Registry.h"
 

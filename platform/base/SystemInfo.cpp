@@ -1,4 +1,4 @@
-#include "platform/SystemInfo.h"
+#include "platform/base/SystemInfo.h"
 
 LANGID GetUserDefaultUILanguage()
 {

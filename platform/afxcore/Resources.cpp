@@ -1,4 +1,4 @@
-#include "platform/afx/Resources.h"
+#include "platform/afxcore/Resources.h"
 
 const DialogTemplate* AfxFindDialogTemplate(UINT id)
 {

@@ -6,7 +6,7 @@
 // "-1" reads as 4294967295. Both return false when no digit follows the blanks
 // and the sign.
 
-#include "platform/afx/CString.h"
+#include "platform/afxcore/CString.h"
 
 bool AfxParseSigned(const CString& text, int& value);
 bool AfxParseUnsigned(const CString& text, UINT& value);

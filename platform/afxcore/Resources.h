@@ -4,7 +4,7 @@
 // module (AfxGetResourceModule); the platform reads templates, strings and
 // icons from it by id, as a Windows program reads its own resources.
 
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <span>
 

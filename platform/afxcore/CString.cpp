@@ -1,7 +1,7 @@
-#include "platform/afx/CString.h"
+#include "platform/afxcore/CString.h"
 
-#include "platform/Utf.h"
-#include "platform/afx/Resources.h"
+#include "platform/base/Utf.h"
+#include "platform/afxcore/Resources.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/TextFileDecoding.h"
+#include "app/text/TextFileDecoding.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,13 +4,14 @@
 // and the text of the program's string table for its cause, %1 replaced by the
 // path.
 
-#include "platform/afx/CString.h"
+#include "platform/afxcore/CString.h"
 
 class CException {
 public:
     virtual ~CException() = default;
     virtual BOOL GetErrorMessage(CString& message) const = 0;
-    // Shows the message in a message box; returns the box's result.
+    // Shows the message in a message box; returns the box's result. Defined
+    // by the dialog platform, which shows message boxes.
     int ReportError(UINT nType = 0x10 /* MB_ICONSTOP */) const;
 };
 

@@ -1,6 +1,6 @@
-#include "convert/SaveFailureCause.h"
+#include "convert/job/SaveFailureCause.h"
 
-#include "platform/afx/File.h"
+#include "platform/afxcore/File.h"
 #include "platform/com/WinError.h"
 #include "platform/sapi/Sapi.h"
 

@@ -4,7 +4,7 @@
 // This header has no toolkit dependency: the speech and conversion code use it
 // away from the user interface.
 
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -2,7 +2,7 @@
 // The line that follows "保存时出现错误" in the save log: why the file at
 // `path` could not be saved, in the user's words.
 
-#include "platform/afx/CString.h"
+#include "platform/afxcore/CString.h"
 #include "platform/com/ComBase.h"
 
 // A failure of the file system (disk full, no permission, a name too long, a

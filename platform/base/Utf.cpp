@@ -1,4 +1,4 @@
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 
 std::string Utf16ToUtf8(std::u16string_view text)
 {

@@ -2,7 +2,7 @@
 // What the program asks of the system about itself: the interface language
 // and the system's version.
 
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 // The user interface language. The program's interface is Chinese (PRC)
 // whatever the desktop's language, so it is 0x0804.

@@ -1,4 +1,4 @@
-#include "speech/FormatTable.h"
+#include "speech/engine/FormatTable.h"
 
 #include <cstring>
 

@@ -1,0 +1,20 @@
+# Settings every target of the project's own gets, and no other: the warnings
+# it is written to, and the sanitizer of a sanitizer build.
+set(TEMBRIX_SANITIZE "" CACHE STRING "Sanitizer to build with: address, thread or empty")
+
+function(tembrix_target target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(TEMBRIX_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=${TEMBRIX_SANITIZE} -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=${TEMBRIX_SANITIZE})
+  endif()
+endfunction()
+
+# A library of the project: its sources are given relative to the folder of
+# the CMakeLists.txt that declares it; its headers are named from the source
+# root ("platform/base/Utf.h"), so that an include line tells the library.
+function(tembrix_library target kind)
+  add_library(${target} ${kind} ${ARGN})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  tembrix_target(${target})
+endfunction()
