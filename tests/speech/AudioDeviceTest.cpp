@@ -10,6 +10,8 @@ using namespace testsupport;
 
 TEST(AudioDeviceTest, SpeechReachesTheDefaultSink)
 {
+    OwnSoundServer sound;
+    ASSERT_TRUE(sound.IsRunning());
     CComPtr<ISpVoice> voice = MakeVoice();
     ASSERT_TRUE(voice);
     CComPtr<ISpStreamFormat> output;
@@ -34,6 +36,8 @@ TEST(AudioDeviceTest, SpeechReachesTheDefaultSink)
 
 TEST(AudioDeviceTest, DeviceTakesPcmFormatsOnly)
 {
+    OwnSoundServer sound;
+    ASSERT_TRUE(sound.IsRunning());
     CComPtr<ISpObjectTokenCategory> category;
     ASSERT_EQ(category.CoCreateInstance(CLSID_SpObjectTokenCategory), S_OK);
     ASSERT_EQ(category->SetId(SPCAT_AUDIOOUT, TRUE), S_OK);

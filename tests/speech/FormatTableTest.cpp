@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,13 +73,34 @@ std::vector<unsigned char> RecordBytes(const WAVEFORMATEX& f, WORD cbSize = 0)
 
 }  // namespace
 
-TEST(FormatTableTest, TheTableNamesItsFormats)
+TEST(FormatTableTest, EachNameSaysItsFormat)
 {
-    EXPECT_EQ(std::u16string(g_FormatNames[0]), u"8kHz 8 Bit Mono");
-    EXPECT_EQ(std::u16string(g_FormatNames[18]), u"22kHz 16 Bit Mono");
-    EXPECT_EQ(std::u16string(g_FormatNames[35]), u"48kHz 16 Bit Stereo");
-    for (int i = 0; i < kFormatCount; ++i)
-        EXPECT_EQ(g_FormatCodes[i], 4 + i);
+    // "22kHz 16 Bit Mono": the rate, the sample size and the channels of the
+    // record its code builds.
+    const std::map<std::u16string, DWORD> rates = {{u"8kHz", 8000},   {u"11kHz", 11025}, {u"12kHz", 12000},
+                                                    {u"16kHz", 16000}, {u"22kHz", 22050}, {u"24kHz", 24000},
+                                                    {u"32kHz", 32000}, {u"44kHz", 44100}, {u"48kHz", 48000}};
+    std::set<std::u16string> names;
+    for (int i = 0; i < kFormatCount; ++i) {
+        const std::u16string name(g_FormatNames[i]);
+        names.insert(name);
+        std::vector<std::u16string> words;
+        for (std::size_t start = 0; start <= name.size();) {
+            const std::size_t space = std::min(name.find(u' ', start), name.size());
+            words.push_back(name.substr(start, space - start));
+            start = space + 1;
+        }
+        ASSERT_EQ(words.size(), 4u);
+        GUID id{};
+        WAVEFORMATEX* record = nullptr;
+        ASSERT_EQ(FormatFromCode(g_FormatCodes[i], &id, &record), S_OK);
+        EXPECT_EQ(record->wFormatTag, WAVE_FORMAT_PCM);
+        EXPECT_EQ(record->nSamplesPerSec, rates.at(words[0]));
+        EXPECT_EQ(record->wBitsPerSample, words[1] == u"8" ? 8 : 16);
+        EXPECT_EQ(record->nChannels, words[3] == u"Mono" ? 1 : 2);
+        CoTaskMemFree(record);
+    }
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kFormatCount)) << "no two formats share a name";
 }
 
 TEST(FormatTableTest, EveryCodeComesBackFromItsFormat)

@@ -2,10 +2,10 @@
 
 #include "support/Audio.h"
 #include "support/Corpus.h"
+#include "support/SoundServer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 
 using namespace testsupport;
@@ -107,7 +107,7 @@ TEST(TokenTest, NoSpeechDataMeansNoVoice)
     // there is one; this one is empty.
     TempDir empty;
     std::filesystem::create_directory(empty / "espeak-ng-data");
-    setenv("ESPEAK_DATA_PATH", empty.path().c_str(), 1);
+    const ScopedEnvironment data("ESPEAK_DATA_PATH", empty.path().string());
     CComPtr<ISpVoice> voice;
     EXPECT_TRUE(FAILED(voice.CoCreateInstance(CLSID_SpVoice)));
     EXPECT_FALSE(voice);

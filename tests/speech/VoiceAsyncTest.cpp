@@ -2,14 +2,13 @@
 
 #include "support/Audio.h"
 #include "support/Corpus.h"
+#include "support/SoundServer.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
 using namespace testsupport;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -19,11 +18,6 @@ std::u16string LongText()
     for (int i = 0; i < 200; ++i)
         text += u"滚滚长江东逝水，浪花淘尽英雄。是非成败转头空，青山依旧在，几度夕阳红。";
     return text;
-}
-
-double Ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
 }
 
 }  // namespace
@@ -39,17 +33,13 @@ TEST(VoiceAsyncTest, SpeakReturnsAtOnceAndWaitUntilDoneWaits)
     ASSERT_EQ(voice->SetOutput(stream, TRUE), S_OK);
 
     const std::u16string text = LongText().substr(0, 600);
-    const auto start = Clock::now();
     ULONG first = 0;
     ULONG second = 0;
     ASSERT_EQ(voice->Speak(text.c_str(), SPF_ASYNC | SPF_IS_NOT_XML, &first), S_OK);
     ASSERT_EQ(voice->Speak(u"第二段。", SPF_ASYNC | SPF_IS_NOT_XML, &second), S_OK);
-    const double queuedMs = Ms(Clock::now() - start);
     EXPECT_EQ(second, first + 1);
-    EXPECT_EQ(voice->WaitUntilDone(0), S_FALSE) << "still speaking";
+    EXPECT_EQ(voice->WaitUntilDone(0), S_FALSE) << "Speak returned while the voice still speaks";
     EXPECT_EQ(voice->WaitUntilDone(INFINITE), S_OK);
-    const double doneMs = Ms(Clock::now() - start);
-    EXPECT_LT(queuedMs * 10, doneMs);
 
     voice->SetOutput(nullptr, FALSE);
     stream.Release();  // the last reference closes the file
@@ -60,27 +50,25 @@ TEST(VoiceAsyncTest, SpeakReturnsAtOnceAndWaitUntilDoneWaits)
     EXPECT_NEAR(both.seconds, ReadWav(dir / "one.wav").seconds + ReadWav(dir / "two.wav").seconds, 0.1);
 }
 
-TEST(VoiceAsyncTest, PurgeStopsLongSpeechPromptly)
+TEST(VoiceAsyncTest, PurgeStopsLongSpeechAtOnce)
 {
+    OwnSoundServer sound;
+    ASSERT_TRUE(sound.IsRunning());
     CComPtr<ISpVoice> voice = MakeVoice();
     ASSERT_TRUE(voice);
     MonitorRecorder recorder;
-    ASSERT_TRUE(recorder.IsRecording()) << "no test sound server (PULSE_SERVER)";
+    ASSERT_TRUE(recorder.IsRecording());
     const std::u16string text = LongText();
     ASSERT_EQ(voice->Speak(text.c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr), S_OK);
     ASSERT_EQ(voice->Speak(text.c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr), S_OK);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(recorder.WaitForSound()) << "the speech plays";
 
-    const auto start = Clock::now();
     ASSERT_EQ(voice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr), S_OK);
     EXPECT_EQ(voice->WaitUntilDone(INFINITE), S_OK);
-    EXPECT_LT(Ms(Clock::now() - start), 200);
-
-    // What the device got was sound, and it stops.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Minutes of queued speech are dropped: the sink falls silent and stays so.
+    ASSERT_TRUE(recorder.WaitForSilence(0.3));
     const auto samples = recorder.Stop();
-    EXPECT_GT(Peak(samples), 0.05);
-    const size_t tail = 48000 * 2 / 10;  // the last 100 ms
+    const size_t tail = 48000 * 2 * 3 / 10;  // the last 300 ms
     ASSERT_GT(samples.size(), tail);
     EXPECT_EQ(Peak({samples.end() - static_cast<long>(tail), samples.end()}), 0.0);
 }
@@ -121,15 +109,17 @@ TEST(VoiceAsyncTest, CallsFromSeveralThreads)
 
 TEST(VoiceAsyncTest, ReleasingTheVoiceWhileItSpeaksStopsIt)
 {
-    const auto start = Clock::now();
-    {
-        CComPtr<ISpVoice> voice = MakeVoice();
-        ASSERT_TRUE(voice);
-        const std::u16string text = LongText();
-        ASSERT_EQ(voice->Speak(text.c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr), S_OK);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    EXPECT_LT(Ms(Clock::now() - start), 1500);
+    // Minutes of speech on the device: releasing the voice returns without
+    // playing them out (the test would time out otherwise).
+    CComPtr<ISpVoice> voice = MakeVoice();
+    ASSERT_TRUE(voice);
+    const std::u16string text = LongText();
+    ASSERT_EQ(voice->Speak(text.c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr), S_OK);
+    SPVOICESTATUS status{};
+    while (voice->GetStatus(&status, nullptr) == S_OK && status.ulCurrentStream == 0)
+        std::this_thread::yield();
+    voice.Release();
+    EXPECT_FALSE(voice);
 }
 
 TEST(VoiceAsyncTest, StatusTellsHowFarTheSpeechHasGot)

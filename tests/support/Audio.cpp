@@ -6,6 +6,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace testsupport {
@@ -123,7 +124,11 @@ MonitorRecorder::MonitorRecorder()
         while (!m_stop) {
             if (pa_simple_read(connection, block.data(), block.size() * sizeof(std::int16_t), &err) < 0)
                 break;
-            m_samples.insert(m_samples.end(), block.begin(), block.end());
+            {
+                std::lock_guard lock(m_lock);
+                m_samples.insert(m_samples.end(), block.begin(), block.end());
+            }
+            m_grown.notify_all();
         }
         pa_simple_free(connection);
     });
@@ -139,7 +144,28 @@ std::vector<std::int16_t> MonitorRecorder::Stop()
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
+    std::lock_guard lock(m_lock);
     return m_samples;
+}
+
+bool MonitorRecorder::WaitFor(const std::function<bool(const std::vector<std::int16_t>&)>& done)
+{
+    std::unique_lock lock(m_lock);
+    return m_grown.wait_for(lock, std::chrono::seconds(30), [&] { return done(m_samples); });
+}
+
+bool MonitorRecorder::WaitForSound()
+{
+    return WaitFor([](const std::vector<std::int16_t>& samples) { return Peak(samples) > 0.05; });
+}
+
+bool MonitorRecorder::WaitForSilence(double seconds)
+{
+    const auto tail = static_cast<std::size_t>(seconds * 48000) * 2;
+    return WaitFor([tail](const std::vector<std::int16_t>& samples) {
+        return samples.size() >= tail &&
+               std::all_of(samples.end() - static_cast<long>(tail), samples.end(), [](std::int16_t s) { return s == 0; });
+    });
 }
 
 double Peak(const std::vector<std::int16_t>& samples)

@@ -5,6 +5,9 @@
 #include "platform/sapi/Sapi.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -46,13 +49,21 @@ public:
     MonitorRecorder();
     ~MonitorRecorder();
     bool IsRecording() const { return m_ok; }
+    // Wait, for at most half a minute, until the sink has played sound, or
+    // until its last `seconds` have been silence. False when that never came.
+    bool WaitForSound();
+    bool WaitForSilence(double seconds);
     // Stops recording and returns the 16-bit stereo samples at 48 kHz.
     std::vector<std::int16_t> Stop();
 
 private:
+    bool WaitFor(const std::function<bool(const std::vector<std::int16_t>&)>& done);
+
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_ok{false};
-    std::vector<std::int16_t> m_samples;
+    std::mutex m_lock;
+    std::condition_variable m_grown;
+    std::vector<std::int16_t> m_samples;  // guarded by m_lock
     std::thread m_thread;
 };
 

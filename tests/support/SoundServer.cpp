@@ -89,6 +89,13 @@ void PrivateSoundServer::Kill()
     m_ready = false;
 }
 
+OwnSoundServer::OwnSoundServer()
+    : m_environment(std::make_unique<ScopedEnvironment>("PULSE_SERVER", m_server.Address()))
+{
+}
+
+OwnSoundServer::~OwnSoundServer() = default;
+
 ScopedEnvironment::ScopedEnvironment(const char* name, const std::string& value) : m_name(name)
 {
     if (const char* previous = std::getenv(name))

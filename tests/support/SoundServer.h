@@ -5,6 +5,7 @@
 
 #include "support/Corpus.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -36,6 +37,7 @@ private:
 };
 
 // Sets an environment variable until the end of the scope, then restores it.
+class ScopedEnvironment;
 class ScopedEnvironment {
 public:
     ScopedEnvironment(const char* name, const std::string& value);
@@ -46,6 +48,21 @@ public:
 private:
     std::string m_name;
     std::optional<std::string> m_previous;
+};
+
+// A private server made the default one until the end of the scope: what a
+// test plays and records there no other test hears, so tests that listen to
+// the sink run beside the others.
+class OwnSoundServer {
+public:
+    OwnSoundServer();
+    ~OwnSoundServer();
+    bool IsRunning() const { return m_server.IsRunning(); }
+    PrivateSoundServer& Server() { return m_server; }
+
+private:
+    PrivateSoundServer m_server;
+    std::unique_ptr<ScopedEnvironment> m_environment;
 };
 
 }  // namespace testsupport

@@ -1,4 +1,5 @@
 #include "app/VelmoraDlg.h"
+#include "platform/afx/detail/WindowRecord.h"
 #include "ui/DialogDriver.h"
 
 #include <gtest/gtest.h>
@@ -303,19 +304,20 @@ TEST(MainDialogTest, EnterAndEscapeCloseAsTheDialogKeysDo)
     }
 }
 
-TEST(MainDialogTest, MinimizedIconIsCentredWithHalvesRoundedTowardZero)
+TEST(MainDialogTest, MinimizedTheWindowShowsTheProgramsIcon)
 {
-    const struct {
-        RECT client;
-        POINT expected;
-    } rows[] = {
-        {{0, 0, 36, 36}, {2, 2}},
-        {{0, 0, 0, 0}, {-15, -15}},
-        {{0, 0, 33, 100}, {1, 34}},
-    };
-    for (const auto& row : rows) {
-        const POINT origin = MinimizedIconOrigin(row.client, 32, 32);
-        EXPECT_EQ(origin.x, row.expected.x);
-        EXPECT_EQ(origin.y, row.expected.y);
-    }
+    CVelmoraDlg dlg;
+    RunModal(dlg, [&] {
+        QWidget* window = DialogWidget(dlg);
+        dlg.ShowWindow(SW_MINIMIZE);
+        EXPECT_TRUE(dlg.IsIconic());
+        // A minimised window is drawn by the desktop, from the window's icon:
+        // the program's, big and small.
+        ASSERT_NE(dlg.GetIcon(TRUE), nullptr);
+        EXPECT_EQ(dlg.GetIcon(TRUE), dlg.GetIcon(FALSE));
+        EXPECT_FALSE(window->windowIcon().isNull());
+        EXPECT_EQ(window->windowIcon().cacheKey(), dlg.GetIcon(TRUE)->icon.cacheKey());
+        dlg.ShowWindow(SW_RESTORE);
+        EXPECT_FALSE(dlg.IsIconic());
+    });
 }

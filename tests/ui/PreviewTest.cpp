@@ -28,6 +28,8 @@ std::vector<MessageBoxSeen> Preview(CVelmoraDlg& dlg, const QString& text, const
 
 TEST(PreviewTest, SpeaksTheFirstCharactersOnTheAudioDevice)
 {
+    OwnSoundServer sound;
+    ASSERT_TRUE(sound.IsRunning());
     CVelmoraDlg dlg;
     RunModal(dlg, [&] {
         MonitorRecorder recorder;
@@ -122,6 +124,8 @@ TEST(PreviewTest, AMissingOrDamagedReadingDictionaryIsReportedOnceAndMandarinSti
         {"missing.bin", "找不到普通话读音词典 "},
         {"damaged.bin", "普通话读音词典 "},
     };
+    OwnSoundServer sound;
+    ASSERT_TRUE(sound.IsRunning());
     for (const Row& row : rows) {
         const ScopedEnvironment dictionary("TEMBRIX_READING_DICTIONARY", (dir / row.file).string());
         CVelmoraDlg dlg;

@@ -4,6 +4,7 @@
 #include "app/VelmoraDlg.h"
 #include "speech/engine/FormatTable.h"
 #include "support/Audio.h"
+#include "support/SoundServer.h"
 #include "support/SpeechDoubles.h"
 #include "ui/DialogDriver.h"
 
@@ -135,6 +136,9 @@ TEST(SpeechSetupTest, StartsWithFormatsVoicesAndSliders)
 
 TEST(SpeechSetupTest, EachFormatPlaysAtItsOwnRateAndChannels)
 {
+    // The server's only playing stream is this test's.
+    OwnSoundServer sound;
+    ASSERT_TRUE(sound.IsRunning());
     CVelmoraDlg dlg;
     RunModal(dlg, [&] {
         auto* formats = Control<QComboBox>(dlg, IDC_FORMAT);
