@@ -52,7 +52,7 @@ BOOL CVelmoraDlg::OnInitDialog()
     const HRESULT hr = CoCreateInstance(CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice,
                                         reinterpret_cast<void**>(&m_cpVoice));
     if (FAILED(hr)) {
-        AfxMessageBox(u"Error initializing speech objects. Shutting down.", MB_OK);
+        AfxMessageBox(kSpeechStartFailure, MB_OK);
         SendMessage(WM_CLOSE);
         return FALSE;
     }

@@ -55,6 +55,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// What the user sees when the speech service cannot start; the program then ends.
+inline constexpr const WCHAR* kSpeechStartFailure = u"Error initializing speech objects. Shutting down.";
+
 // Posted by the main dialog to itself when it opens.
 inline constexpr UINT WM_REPORT_READING_DICTIONARY = WM_APP + 2;
 

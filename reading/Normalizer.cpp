@@ -150,6 +150,22 @@ private:
         return digits;
     }
 
+    // The digits after a decimal point at m_pos, if one is there.
+    std::string Fraction()
+    {
+        if (At(m_pos) != u'.' || !IsDigit(At(m_pos + 1)))
+            return {};
+        ++m_pos;
+        return Digits(false);
+    }
+
+    // A second number, as a range ends: its digits and its fraction.
+    std::pair<std::string, std::string> DigitsAndFraction()
+    {
+        std::string whole = Digits(true);
+        return {whole, Fraction()};
+    }
+
     // Reads a date, a time, a ratio or a number with what belongs to it
     // (sign, currency, fraction, percent, range, unit) from m_pos.
     std::u16string Number()
@@ -174,11 +190,7 @@ private:
             if (std::u16string clock; Clock(whole, clock))
                 return clock;
         }
-        std::string fraction;
-        if (At(m_pos) == u'.' && IsDigit(At(m_pos + 1))) {
-            ++m_pos;
-            fraction = Digits(false);
-        }
+        std::string fraction = Fraction();
 
         // 3/4 → 四分之三 (not a date such as 3/4/2024).
         if (fraction.empty() && !separated && At(m_pos) == u'/' && IsDigit(At(m_pos + 1))) {
@@ -215,12 +227,7 @@ private:
             // 50%～60% or 50%-60%: 百分之五十到百分之六十.
             if (IsRangeSign(At(m_pos)) && IsDigit(At(m_pos + 1))) {
                 ++m_pos;
-                const std::string to = Digits(true);
-                std::string toFraction;
-                if (At(m_pos) == u'.' && IsDigit(At(m_pos + 1))) {
-                    ++m_pos;
-                    toFraction = Digits(false);
-                }
+                const auto [to, toFraction] = DigitsAndFraction();
                 if (At(m_pos) == u'%')
                     ++m_pos;
                 said += u"到百分之" + NumberWords(to, toFraction, m_pos);
@@ -232,12 +239,7 @@ private:
         if (IsRangeSign(At(m_pos)) && IsDigit(At(m_pos + 1)) && whole.size() <= 4) {
             const std::size_t sign = m_pos;
             ++m_pos;
-            const std::string to = Digits(true);
-            std::string toFraction;
-            if (At(m_pos) == u'.' && IsDigit(At(m_pos + 1))) {
-                ++m_pos;
-                toFraction = Digits(false);
-            }
+            const auto [to, toFraction] = DigitsAndFraction();
             if (to.size() <= 4 && !(to.size() >= 2 && to[0] == '0')) {
                 std::u16string second = NumberWords(to, toFraction, m_pos);
                 if (At(m_pos) == u'%') {

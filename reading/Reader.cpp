@@ -108,11 +108,6 @@ std::vector<std::string> Reader::PinyinTokens(std::u16string_view text) const
     return tokens;
 }
 
-std::u16string Reader::Normalize(std::u16string_view text) const
-{
-    return reading::Normalize(text);
-}
-
 std::vector<SpokenPart> Reader::Speak(std::u16string_view original) const
 {
     const std::u16string text = reading::Normalize(original);

@@ -34,10 +34,6 @@ public:
     // "-" for anything else.
     std::vector<std::string> PinyinTokens(std::u16string_view text) const;
 
-    // The text as it will be read: numbers and symbols as Chinese words,
-    // everything else unchanged.
-    std::u16string Normalize(std::u16string_view text) const;
-
     // What the voice says for the text, in the order to say it.
     std::vector<SpokenPart> Speak(std::u16string_view text) const;
 

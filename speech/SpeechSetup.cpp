@@ -6,12 +6,6 @@
 #include "speech/engine/FormatTable.h"
 #include "speech/engine/SpeechObjects.h"
 
-namespace {
-
-const WCHAR kInitFailure[] = u"Error initializing speech objects. Shutting down.";
-
-}  // namespace
-
 HRESULT FillVoiceList(HWND hList)
 {
     CComPtr<ISpObjectTokenCategory> category;
@@ -113,7 +107,7 @@ BOOL CVelmoraDlg::InitSpeech()
     if (SUCCEEDED(hr))
         hr = m_cpVoice->GetRate(&m_lRate);
     if (SUCCEEDED(hr)) {
-        SendDlgItemMessage(IDC_RATE, TBM_SETRANGE, TRUE, MAKELONG(static_cast<WORD>(-10), 10));
+        SendDlgItemMessage(IDC_RATE, TBM_SETRANGE, TRUE, MAKELONG(static_cast<WORD>(SPMIN_RATE), SPMAX_RATE));
         SendDlgItemMessage(IDC_RATE, TBM_SETPOS, TRUE, m_lRate);
         SendDlgItemMessage(IDC_RATE, TBM_SETPAGESIZE, 1, 5);
         hr = m_cpVoice->GetVolume(&m_usVolume);
@@ -125,7 +119,7 @@ BOOL CVelmoraDlg::InitSpeech()
         return TRUE;
     }
 
-    AfxMessageBox(kInitFailure, MB_OK);
+    AfxMessageBox(kSpeechStartFailure, MB_OK);
     SendMessageW(m_hWnd, WM_CLOSE, 0, 0);
     return FALSE;
 }

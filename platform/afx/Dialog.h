@@ -16,7 +16,6 @@ public:
 
     virtual BOOL OnInitDialog();
 
-    UINT GetTemplateId() const { return m_nIDTemplate; }
 
 protected:
     virtual void OnOK();

@@ -5,10 +5,8 @@
 
 #include "platform/afx/Wnd.h"
 
-inline constexpr DWORD OFN_READONLY = 0x00000001;
 inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 inline constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
-inline constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 inline constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 inline constexpr DWORD OFN_EXPLORER = 0x00080000;
 
@@ -30,7 +28,6 @@ public:
     CString GetPathName() const;   // the full path
     CString GetFileName() const;   // the last component
     CString GetFileTitle() const;  // the last component without its last extension
-    CString GetFileExt() const;
 
     // The filter as the toolkit takes it: one "text (patterns)" line per entry.
     static std::vector<CString> ParseFilter(LPCWSTR lpszFilter);

@@ -67,15 +67,10 @@ public:
     static CWnd* FromHandle(HWND hWnd);
 
     CWnd* GetDlgItem(int nID) const;
-    int GetDlgCtrlID() const;
-    CWnd* GetParent() const;
 
     void SetWindowText(LPCWSTR text);
     void GetWindowText(CString& text) const;
-    int GetWindowTextLength() const;
     BOOL EnableWindow(BOOL enable = TRUE);
-    BOOL IsWindowEnabled() const;
-    BOOL IsWindowVisible() const;
     BOOL ShowWindow(int nCmdShow);
     BOOL IsIconic() const;
     CWnd* SetFocus();
@@ -138,7 +133,6 @@ class CScrollBar : public CWnd {};
 
 LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-int GetDlgCtrlID(HWND hWnd);
 HWND GetDlgItem(HWND hDlg, int nID);
 int GetSystemMetrics(int nIndex);
 
@@ -153,7 +147,6 @@ public:
     };
 
     BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCWSTR lpszNewItem = nullptr);
-    int GetMenuItemCount() const { return static_cast<int>(m_items.size()); }
     const std::vector<Item>& Items() const { return m_items; }
 
 private:

@@ -16,47 +16,12 @@ CString::CString(const WCHAR* text, int length)
 
 CString CString::FromUtf8(std::string_view utf8)
 {
-    // A small decoder for names and test data. A malformed sequence becomes U+FFFD.
-    std::u16string out;
-    out.reserve(utf8.size());
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const auto b0 = static_cast<unsigned char>(utf8[i]);
-        const int extra = b0 < 0x80 ? 0 : (b0 >> 5) == 0x6 ? 1 : (b0 >> 4) == 0xE ? 2 : (b0 >> 3) == 0x1E ? 3 : -1;
-        char32_t cp = extra <= 0 ? b0 : (b0 & (0x3F >> extra));
-        bool ok = extra >= 0 && i + static_cast<size_t>(extra) < utf8.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const auto b = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
-            ok = (b & 0xC0) == 0x80;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (!ok || cp < kSmallest[extra < 0 ? 0 : extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        AppendUtf16(out, cp);
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return CString(std::move(out));
+    return CString(Utf8ToUtf16Replacing(utf8));
 }
 
 std::string CString::ToUtf8() const
 {
-    std::string out;
-    out.reserve(m_text.size() * 3);
-    for (size_t i = 0; i < m_text.size(); ++i) {
-        char32_t cp = m_text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < m_text.size() && m_text[i + 1] >= 0xDC00 && m_text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (m_text[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        AppendUtf8(out, cp);
-    }
-    return out;
+    return Utf16ToUtf8(m_text);
 }
 
 CString CString::Left(int count) const
@@ -76,14 +41,6 @@ CString CString::Mid(int first, int count) const
     first = std::clamp(first, 0, length);
     count = std::clamp(count, 0, length - first);
     return CString(m_text.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
-}
-
-int CString::Find(WCHAR ch, int start) const
-{
-    if (start < 0 || start >= GetLength())
-        return -1;
-    const size_t pos = m_text.find(ch, static_cast<size_t>(start));
-    return pos == std::u16string::npos ? -1 : static_cast<int>(pos);
 }
 
 int CString::ReverseFind(WCHAR ch) const

@@ -37,7 +37,6 @@ public:
     CString Mid(int first, int count) const;
 
     // Position of the first occurrence at or after start, or -1.
-    int Find(WCHAR ch, int start = 0) const;
     int ReverseFind(WCHAR ch) const;
 
     // Loads a string of the program's string table; FALSE (and an empty string)
@@ -63,11 +62,6 @@ public:
     void Format(const WCHAR* format, const Args&... args)
     {
         m_text = FormatList(format, {FormatArg(args)...});
-    }
-    template <class... Args>
-    void AppendFormat(const WCHAR* format, const Args&... args)
-    {
-        m_text += FormatList(format, {FormatArg(args)...});
     }
 
     const WCHAR* GetString() const { return m_text.c_str(); }

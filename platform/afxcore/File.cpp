@@ -129,21 +129,6 @@ UINT CFile::Read(void* lpBuf, UINT nCount)
     }
 }
 
-void CFile::Write(const void* lpBuf, UINT nCount)
-{
-    const char* data = static_cast<const char*>(lpBuf);
-    while (nCount > 0) {
-        const ssize_t written = ::write(m_fd, data, nCount);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowOsError(errno);
-        }
-        data += written;
-        nCount -= static_cast<UINT>(written);
-    }
-}
-
 bool CFile::IsRegularFile() const
 {
     struct stat info {};

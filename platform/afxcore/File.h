@@ -76,7 +76,6 @@ public:
     BOOL Open(LPCWSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
     // Reads up to nCount bytes; 0 only at the end of the file. Throws on failure.
     UINT Read(void* lpBuf, UINT nCount);
-    void Write(const void* lpBuf, UINT nCount);
     void Close();
 
     CString GetFilePath() const { return m_strFileName; }

@@ -16,3 +16,14 @@ BOOL GetVersionExW(OSVERSIONINFOW* info)
     info->szCSDVersion[0] = 0;
     return TRUE;
 }
+
+std::u16string LanguageValueName(LANGID language)
+{
+    static const char16_t digits[] = u"0123456789abcdef";
+    std::u16string name;
+    do {
+        name.insert(name.begin(), digits[language & 0xF]);
+        language = static_cast<LANGID>(language >> 4);
+    } while (language);
+    return name;
+}

@@ -4,9 +4,15 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <string>
+
 // The user interface language. The program's interface is Chinese (PRC)
 // whatever the desktop's language, so it is 0x0804.
 LANGID GetUserDefaultUILanguage();
+
+// The name of a registry value kept for a language: the language id in
+// lower-case hexadecimal without leading zeros (0x0804 → "804").
+std::u16string LanguageValueName(LANGID language);
 
 struct OSVERSIONINFOW {
     DWORD dwOSVersionInfoSize;

@@ -17,47 +17,76 @@ std::string Utf16ToUtf8(std::u16string_view text)
     return out;
 }
 
+namespace {
+
+// The code point of the well-formed UTF-8 sequence at text[i], and its length;
+// length 0 when none starts there.
+char32_t DecodeAt(std::string_view text, std::size_t i, std::size_t& length)
+{
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    length = 0;
+    if (b0 < 0x80) {
+        length = 1;
+        return b0;
+    }
+    std::size_t need;
+    char32_t cp;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        need = 2;
+        cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        need = 3;
+        cp = b0 & 0x0F;
+        if (b0 == 0xE0) low = 0xA0;   // no overlong forms
+        if (b0 == 0xED) high = 0x9F;  // no surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        need = 4;
+        cp = b0 & 0x07;
+        if (b0 == 0xF0) low = 0x90;
+        if (b0 == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + need > text.size())
+        return 0;
+    for (std::size_t k = 1; k < need; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        if ((k == 1 && (b < low || b > high)) || (k > 1 && (b & 0xC0) != 0x80))
+            return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    length = need;
+    return cp;
+}
+
+}  // namespace
+
 bool Utf8ToUtf16(std::string_view text, std::u16string& out)
 {
     out.clear();
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        if (b0 < 0x80) {
-            out += static_cast<char16_t>(b0);
-            ++i;
-            continue;
-        }
-        std::size_t length;
-        char32_t cp;
-        unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            length = 2;
-            cp = b0 & 0x1F;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            length = 3;
-            cp = b0 & 0x0F;
-            if (b0 == 0xE0) low = 0xA0;   // no overlong forms
-            if (b0 == 0xED) high = 0x9F;  // no surrogates
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            length = 4;
-            cp = b0 & 0x07;
-            if (b0 == 0xF0) low = 0x90;
-            if (b0 == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-        } else {
+    for (std::size_t i = 0, length = 0; i < text.size(); i += length) {
+        const char32_t cp = DecodeAt(text, i, length);
+        if (length == 0)
             return false;
-        }
-        if (i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto b = static_cast<unsigned char>(text[i + k]);
-            if ((k == 1 && (b < low || b > high)) || (k > 1 && (b & 0xC0) != 0x80))
-                return false;
-            cp = (cp << 6) | (b & 0x3F);
-        }
         AppendUtf16(out, cp);
-        i += length;
     }
     return true;
+}
+
+std::u16string Utf8ToUtf16Replacing(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0, length = 0; i < text.size(); i += length) {
+        const char32_t cp = DecodeAt(text, i, length);
+        if (length == 0) {
+            out += u'\uFFFD';
+            length = 1;
+        } else {
+            AppendUtf16(out, cp);
+        }
+    }
+    return out;
 }

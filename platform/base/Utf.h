@@ -40,3 +40,7 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // Strict UTF-8 to UTF-16: false, with `out` incomplete, at the first byte
 // sequence that is not well-formed UTF-8.
 bool Utf8ToUtf16(std::string_view text, std::u16string& out);
+
+// UTF-8 to UTF-16 for text that should be UTF-8 (names, paths): a byte that
+// starts no well-formed sequence becomes U+FFFD.
+std::u16string Utf8ToUtf16Replacing(std::string_view text);

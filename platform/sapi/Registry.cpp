@@ -12,22 +12,6 @@ struct HKEY__ {
     std::shared_ptr<const sapi::TokenData> token;
 };
 
-namespace {
-
-// The value name of a language: lower-case hexadecimal without leading zeros.
-std::u16string LanguageValueName(LANGID language)
-{
-    static const char16_t digits[] = u"0123456789abcdef";
-    std::u16string name;
-    do {
-        name.insert(name.begin(), digits[language & 0xF]);
-        language = static_cast<LANGID>(language >> 4);
-    } while (language);
-    return name;
-}
-
-}  // namespace
-
 LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, DWORD, HKEY* phkResult)
 {
     if (!phkResult || !lpSubKey)

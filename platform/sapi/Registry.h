@@ -6,6 +6,7 @@
 
 #include "platform/com/WinError.h"
 
+
 struct HKEY__;
 using HKEY = HKEY__*;
 

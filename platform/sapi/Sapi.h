@@ -35,14 +35,16 @@ inline constexpr GUID SPDFID_WaveFormatEx = {0xC31ADBAE, 0x527F, 0x4FF5, {0xA2, 
 // ---- Flags and constants -----------------------------------------------------
 
 // Speak flags.
-inline constexpr DWORD SPF_DEFAULT = 0;
 inline constexpr DWORD SPF_ASYNC = 1;
 inline constexpr DWORD SPF_PURGEBEFORESPEAK = 2;
 inline constexpr DWORD SPF_IS_FILENAME = 4;
-inline constexpr DWORD SPF_IS_XML = 8;
 inline constexpr DWORD SPF_IS_NOT_XML = 16;
 
 inline constexpr ULONG INFINITE = 0xFFFFFFFF;
+
+// The voice's rate adjustment: 0 is the usual speed.
+inline constexpr LONG SPMIN_RATE = -10;
+inline constexpr LONG SPMAX_RATE = 10;
 
 enum SPFILEMODE { SPFM_OPEN_READONLY = 0, SPFM_OPEN_READWRITE = 1, SPFM_CREATE = 2, SPFM_CREATE_ALWAYS = 3 };
 
@@ -156,7 +158,6 @@ inline constexpr IID IID_ISpStreamFormat = ISpStreamFormat::kIID;
 inline constexpr IID IID_ISpStream = ISpStream::kIID;
 inline constexpr IID IID_ISpAudio = ISpAudio::kIID;
 inline constexpr IID IID_ISpObjectToken = ISpObjectToken::kIID;
-inline constexpr IID IID_IEnumSpObjectTokens = IEnumSpObjectTokens::kIID;
 inline constexpr IID IID_ISpObjectTokenCategory = ISpObjectTokenCategory::kIID;
 inline constexpr IID IID_ISpVoice = ISpVoice::kIID;
 

@@ -2,6 +2,8 @@
 
 #include "platform/base/Utf.h"
 
+#include <algorithm>
+
 namespace sapi {
 
 namespace {
@@ -48,20 +50,9 @@ bool PartOfNumber(std::u16string_view text, std::size_t k)
 
 std::string SpeechTextToUtf8(std::u16string_view text)
 {
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c == 0)
-            continue;
-        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
-            c = 0xFFFD;
-        }
-        AppendUtf8(out, c);
-    }
+    // The synthesiser takes C strings: NUL characters cannot be in them.
+    std::string out = Utf16ToUtf8(text);
+    out.erase(std::remove(out.begin(), out.end(), '\0'), out.end());
     return out;
 }
 

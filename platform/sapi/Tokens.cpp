@@ -1,7 +1,10 @@
 #include "platform/sapi/Tokens.h"
 
+#include "platform/base/SystemInfo.h"
+#include "platform/base/Utf.h"
 #include "platform/sapi/AudioOutput.h"
 #include "platform/sapi/EspeakEngine.h"
+#include "platform/sapi/Registry.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -13,12 +16,6 @@
 namespace sapi {
 
 namespace {
-
-std::u16string FromUtf8(const std::string& text)
-{
-    const icu::UnicodeString s = icu::UnicodeString::fromUTF8(text);
-    return std::u16string(reinterpret_cast<const char16_t*>(s.getBuffer()), static_cast<size_t>(s.length()));
-}
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
 {
@@ -50,7 +47,7 @@ std::u16string ChineseName(const std::string& languageTag)
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale = icu::Locale::forLanguageTag(languageTag, status);
     if (U_FAILURE(status))
-        return FromUtf8(languageTag);
+        return Utf8ToUtf16Replacing(languageTag);
     icu::UnicodeString name;
     // Language and region only: eSpeak's private subtags have no display names.
     icu::Locale(locale.getLanguage(), locale.getCountry()).getDisplayName(icu::Locale("zh", "CN"), name);
@@ -61,7 +58,7 @@ std::u16string EnglishName(const std::string& engineName)
 {
     std::string name = engineName;
     std::replace(name.begin(), name.end(), '_', ' ');
-    return FromUtf8(name);
+    return Utf8ToUtf16Replacing(name);
 }
 
 // Mandarin first (the interface language), then the other Chinese voices, then the rest.
@@ -83,7 +80,7 @@ std::shared_ptr<const TokenData> MakeVoiceToken(const std::string& language, con
     data->engineVoice = engineVoice;
     data->values[u""] = english;
     data->values[u"409"] = english;
-    data->values[u"804"] = chinese;
+    data->values[LanguageValueName(GetUserDefaultUILanguage())] = chinese;  // the interface language's name
     return data;
 }
 
@@ -91,7 +88,7 @@ std::shared_ptr<const TokenData> MakeVoiceToken(const std::string& language, con
 
 std::u16string TokenRegistry::VoiceTokenId(std::string_view language)
 {
-    return std::u16string(SPCAT_VOICES) + u"\\Tokens\\eSpeak-NG_" + FromUtf8(std::string(language));
+    return std::u16string(SPCAT_VOICES) + u"\\Tokens\\eSpeak-NG_" + Utf8ToUtf16Replacing(std::string(language));
 }
 
 TokenRegistry::TokenRegistry()

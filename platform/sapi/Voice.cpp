@@ -33,7 +33,7 @@ std::uint64_t CallerId()
 
 int SpVoice::WordsPerMinute(LONG rate)
 {
-    rate = std::clamp<LONG>(rate, -10, 10);
+    rate = std::clamp<LONG>(rate, SPMIN_RATE, SPMAX_RATE);
     return static_cast<int>(std::lround(175.0 * std::pow(3.0, rate / 10.0)));
 }
 
@@ -239,7 +239,7 @@ HRESULT SpVoice::SetInterest(ULONGLONG ullEventInterest, ULONGLONG ullQueuedInte
 
 HRESULT SpVoice::SetRate(LONG RateAdjust)
 {
-    m_rate = std::clamp<LONG>(RateAdjust, -10, 10);
+    m_rate = std::clamp<LONG>(RateAdjust, SPMIN_RATE, SPMAX_RATE);
     return S_OK;
 }
 

@@ -101,17 +101,8 @@ HRESULT DescribeToken(ISpObjectToken* token, WCHAR** description, LANGID languag
 
     CoTaskMemFree(*description);
     *description = nullptr;
-    WCHAR valueName[8] = {};
-    static const char16_t digits[] = u"0123456789abcdef";
-    char16_t reversed[8];
-    int n = 0;
-    do {
-        reversed[n++] = digits[language & 0xF];
-        language = static_cast<LANGID>(language >> 4);
-    } while (language);
-    for (int i = 0; i < n; ++i)
-        valueName[i] = reversed[n - 1 - i];
-    HRESULT hr = token->GetStringValue(valueName, description);
+    const std::u16string valueName = LanguageValueName(language);
+    HRESULT hr = token->GetStringValue(valueName.c_str(), description);
     if (hr == SPERR_NOT_FOUND)
         hr = token->GetStringValue(nullptr, description);
     return hr;

@@ -10,6 +10,7 @@
 #include "platform/afx/detail/UiThread.h"
 #include "platform/afx/detail/Controls.h"
 #include "platform/afx/detail/DialogUnits.h"
+#include "platform/afx/detail/Fonts.h"
 #include "platform/afx/detail/MessageRouting.h"
 #include "platform/afx/detail/ModalOwner.h"
 #include "platform/afx/detail/QtText.h"
@@ -24,7 +25,6 @@
 #include <QMenu>
 #include <QPushButton>
 
-
 using namespace afx::detail;
 
 namespace {
@@ -35,9 +35,7 @@ namespace {
 QFont DialogFont(const DialogTemplate& dialog)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK"),
-                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Droid Sans Fallback"),
-                      QStringLiteral("sans-serif")});
+    font.setFamilies(ChineseFontFamilies());
     font.setPixelSize(MulDiv(dialog.pointSize ? dialog.pointSize : 9, 96, 72));
     font.setWeight(dialog.weight >= 600 ? QFont::Bold : QFont::Normal);
     font.setItalic(dialog.italic);
@@ -324,7 +322,13 @@ CString ExchangeText(HWND control)
 
 }  // namespace
 
-void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
+namespace {
+
+// The exchange of an integer field: read as "%d" or "%u" reads, or shown in
+// decimal; a field that holds no number fails with the platform's message.
+template <class Integer>
+void ExchangeInteger(CDataExchange* pDX, int nIDC, Integer& value, bool (*parse)(const CString&, Integer&),
+                     UINT failureMessage, const WCHAR* format)
 {
     if (pDX->m_bFailed)
         return;
@@ -332,38 +336,28 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
     if (!control)
         return;
     if (pDX->m_bSaveAndValidate) {
-        int parsed = 0;
-        if (!AfxParseSigned(ExchangeText(control), parsed)) {
-            AfxMessageBox(AFX_IDP_PARSE_INT);
+        Integer parsed = 0;
+        if (!parse(ExchangeText(control), parsed)) {
+            AfxMessageBox(failureMessage);
             pDX->Fail();
             return;
         }
         value = parsed;
     } else {
         CString text;
-        text.Format(u"%d", value);
+        text.Format(format, value);
         OnUiThread([&] { SetText(control, text); });
     }
 }
 
+}  // namespace
+
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
+{
+    ExchangeInteger(pDX, nIDC, value, AfxParseSigned, AFX_IDP_PARSE_INT, u"%d");
+}
+
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND control = pDX->PrepareEditCtrl(nIDC);
-    if (!control)
-        return;
-    if (pDX->m_bSaveAndValidate) {
-        UINT parsed = 0;
-        if (!AfxParseUnsigned(ExchangeText(control), parsed)) {
-            AfxMessageBox(AFX_IDP_PARSE_UINT);
-            pDX->Fail();
-            return;
-        }
-        value = parsed;
-    } else {
-        CString text;
-        text.Format(u"%u", value);
-        OnUiThread([&] { SetText(control, text); });
-    }
+    ExchangeInteger(pDX, nIDC, value, AfxParseUnsigned, AFX_IDP_PARSE_UINT, u"%u");
 }

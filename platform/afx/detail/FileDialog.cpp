@@ -109,9 +109,3 @@ CString CFileDialog::GetFileTitle() const
     return dot > 0 ? name.Left(dot) : name;
 }
 
-CString CFileDialog::GetFileExt() const
-{
-    const CString name = GetFileName();
-    const int dot = name.ReverseFind(u'.');
-    return dot > 0 ? name.Mid(dot + 1) : CString();
-}

@@ -69,11 +69,6 @@ BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-int GetDlgCtrlID(HWND hWnd)
-{
-    return hWnd ? hWnd->id : 0;
-}
-
 HWND GetDlgItem(HWND hDlg, int nID)
 {
     if (!hDlg)

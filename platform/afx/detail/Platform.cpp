@@ -1,6 +1,7 @@
 #include "platform/afx/Platform.h"
 
 #include "platform/afx/WinApp.h"
+#include "platform/afx/detail/Fonts.h"
 #include "platform/afx/detail/QtText.h"
 
 #include <QApplication>
@@ -32,8 +33,7 @@ Platform::Platform(int& argc, char** argv)
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
     QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK"),
-                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("sans-serif")});
+    font.setFamilies(afx::detail::ChineseFontFamilies());
     QApplication::setFont(font);
 
     AfxSetAppName(AfxGetApp());

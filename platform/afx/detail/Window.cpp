@@ -48,16 +48,6 @@ CWnd* CWnd::GetDlgItem(int nID) const
     return FromHandle(::GetDlgItem(m_hWnd, nID));
 }
 
-int CWnd::GetDlgCtrlID() const
-{
-    return ::GetDlgCtrlID(m_hWnd);
-}
-
-CWnd* CWnd::GetParent() const
-{
-    return m_hWnd && m_hWnd->dialog ? FromHandle(m_hWnd->dialog) : nullptr;
-}
-
 void CWnd::SetWindowText(LPCWSTR text)
 {
     if (m_hWnd)
@@ -67,13 +57,6 @@ void CWnd::SetWindowText(LPCWSTR text)
 void CWnd::GetWindowText(CString& text) const
 {
     text = m_hWnd ? OnUiThread([&] { return GetText(m_hWnd); }) : CString();
-}
-
-int CWnd::GetWindowTextLength() const
-{
-    CString text;
-    GetWindowText(text);
-    return text.GetLength();
 }
 
 BOOL CWnd::EnableWindow(BOOL enable)
@@ -88,16 +71,6 @@ BOOL CWnd::EnableWindow(BOOL enable)
         w->setEnabled(enable);
         return wasDisabled;
     });
-}
-
-BOOL CWnd::IsWindowEnabled() const
-{
-    return m_hWnd && OnUiThread([&] { return m_hWnd->widget && m_hWnd->widget->isEnabled(); });
-}
-
-BOOL CWnd::IsWindowVisible() const
-{
-    return m_hWnd && OnUiThread([&] { return m_hWnd->widget && m_hWnd->widget->isVisible(); });
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow)

@@ -1,0 +1,78 @@
+// Saves run without any dialog: the job reports to whoever runs it.
+
+#include "convert/job/SaveJob.h"
+#include "support/Audio.h"
+#include "support/Corpus.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+// Records what a save reports, as the save dialog would show it.
+class RecordedReport final : public SaveReport {
+public:
+    std::u16string log;
+    std::vector<std::pair<int, int>> progress;
+    int handOvers = 0;
+    bool stopAfterFirstFile = false;
+
+    void StartLog(const CString& text) override { log = text.Str(); }
+    void AppendLog(const CString& text) override { log += text.Str(); }
+    void ScrollLog(int) override {}
+    void Progress(int done, int total) override { progress.emplace_back(done, total); }
+    void BeginHandOver() override { ++handOvers; }
+    void EndHandOver() override {}
+    bool StopRequested() const override { return stopAfterFirstFile && !progress.empty(); }
+};
+
+SaveJob Job(const std::u16string& text, UINT splitCount)
+{
+    SaveJob job;
+    job.text = CString(text);
+    job.voice = MakeVoice();
+    job.splitCount = splitCount;
+    return job;
+}
+
+}  // namespace
+
+TEST(SaveJobTest, OneFileAndSplitFilesWithTheirLogs)
+{
+    TempDir dir;
+    const std::u16string text = u"滚滚长江东逝水，浪花淘尽英雄。是非成败转头空。";  // 23 units
+
+    RecordedReport one;
+    const auto file = dir / "one.wav";
+    SaveOneFile(Job(text, 1500), CString(file.u16string()), one);
+    EXPECT_EQ(one.log, u"音频文件将保存到:\r\n" + file.u16string() + u"\r\n正在保存音频文件...\r\n保存完成！\r\n保存工作已经结束！");
+    EXPECT_EQ(one.progress, (std::vector<std::pair<int, int>>{{0, 23}}));
+    EXPECT_EQ(one.handOvers, 1);
+    EXPECT_GT(ReadWav(file).seconds, 1.0);
+
+    RecordedReport split;
+    const auto folder = dir / "book";
+    SaveSplitFiles(Job(text, 10), CString(folder.u16string()), CString(u"book"), split);
+    std::u16string expected = u"共有3个音频文件将保存到文件夹中:\r\n" + folder.u16string() + u"\r\n";
+    for (int k = 1; k <= 3; ++k)
+        expected += u"\r\n\r\n正在保存音频文件:\r\n" + (folder / ("book" + std::to_string(k) + ".wav")).u16string() +
+                    u"\r\n保存完成！";
+    expected += u"\r\n保存工作已经结束！";
+    EXPECT_EQ(split.log, expected);
+    EXPECT_EQ(split.progress, (std::vector<std::pair<int, int>>{{0, 23}, {10, 23}, {20, 23}}));
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_TRUE(ReadWav(folder / ("book" + std::to_string(k) + ".wav")).opened) << k;
+}
+
+TEST(SaveJobTest, AStopEndsASplitSaveBeforeItsNextFile)
+{
+    TempDir dir;
+    RecordedReport report;
+    report.stopAfterFirstFile = true;
+    const auto folder = dir / "book";
+    SaveSplitFiles(Job(u"一二三四五六七八九十", 2), CString(folder.u16string()), CString(u"book"), report);
+    EXPECT_TRUE(ReadWav(folder / "book1.wav").opened);
+    EXPECT_FALSE(std::filesystem::exists(folder / "book2.wav"));
+    EXPECT_TRUE(report.log.ends_with(u"保存工作已经结束！"));
+}
