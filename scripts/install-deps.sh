@@ -13,8 +13,9 @@ packages=(
   libespeak-ng-dev espeak-ng-data espeak-ng
   # sound output, and a sound server for the tests
   libpulse-dev pulseaudio pulseaudio-utils
-  # WAV files and sample-rate conversion
-  libsndfile1-dev libsoxr-dev sndfile-programs sox
+  # audio files: WAV, Ogg Vorbis and FLAC (libsndfile), MP3 (LAME, with ID3
+  # tags from TagLib), Ogg Opus (libopusenc); sample-rate conversion
+  libsndfile1-dev libmp3lame-dev libtag1-dev libopus-dev libopusenc-dev libsoxr-dev sndfile-programs sox
   # language names for the voice list
   libicu-dev
   # command-line parsing for tembrix-cli

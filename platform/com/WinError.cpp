@@ -32,6 +32,11 @@ LONG Win32ErrorFromErrno(int error)
     }
 }
 
+HRESULT HResultFromErrno(int error)
+{
+    return HRESULT_FROM_WIN32(error == 0 ? ERROR_WRITE_FAULT : Win32ErrorFromErrno(error));
+}
+
 LONG Win32ErrorFromStatus(HRESULT status)
 {
     const auto code = static_cast<DWORD>(status);

@@ -38,6 +38,9 @@ constexpr HRESULT HRESULT_FROM_WIN32(LONG error)
 // ERROR_GEN_FAILURE for errors with no closer counterpart.
 LONG Win32ErrorFromErrno(int error);
 
+// A failed call's errno as a status; a failure that set no errno is a write fault.
+HRESULT HResultFromErrno(int error);
+
 // The Windows error code inside a failed status of the Win32 or storage
 // facilities (whose codes are Windows error codes too), else ERROR_SUCCESS.
 LONG Win32ErrorFromStatus(HRESULT status);
