@@ -1,6 +1,7 @@
 #include "convert/SaveAudioDlg.h"
 
 #include "app/VelmoraDlg.h"
+#include "convert/job/TimeLeft.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,6 +9,7 @@
 BEGIN_MESSAGE_MAP(CSaveAudioDlg, CDialogEx)
     ON_BN_CLICKED(IDOK, &CSaveAudioDlg::OnBnClickedSave)
     ON_BN_CLICKED(IDC_MINIMIZE, &CSaveAudioDlg::OnBnClickedMinimize)
+    ON_BN_CLICKED(IDC_NO_SPLIT, &CSaveAudioDlg::OnBnClickedNoSplit)
     ON_MESSAGE(WM_SAVE_THREAD_ENDED, &CSaveAudioDlg::OnSaveThreadEnded)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
@@ -18,9 +20,21 @@ namespace {
 constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressInterval = 500;
 
+// The file types, in the order of the drop-down and of sapi::AudioFileType.
+constexpr const WCHAR* kFileTypeNames[] = {u"WAV", u"MP3", u"Opus", u"Ogg Vorbis", u"FLAC"};
+
 }  // namespace
 
 CSaveAudioDlg::CSaveAudioDlg(CWnd* pParent) : CDialogEx(IDD, pParent) {}
+
+BOOL CSaveAudioDlg::OnInitDialog()
+{
+    CDialogEx::OnInitDialog();
+    for (const WCHAR* name : kFileTypeNames)
+        SendDlgItemMessage(IDC_FILE_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    SendDlgItemMessage(IDC_FILE_TYPE, CB_SETCURSEL, 0, 0);
+    return TRUE;
+}
 
 void CSaveAudioDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -47,6 +61,7 @@ void CSaveAudioDlg::OnBnClickedSave()
     m_stopRequested = false;
     m_progressTotal = 0;
     m_progressDone = 0;
+    m_progressStarted = 0;
     if (m_caption.IsEmpty())
         GetWindowText(m_caption);
     SetTimer(kProgressTimer, kProgressInterval);
@@ -58,6 +73,13 @@ void CSaveAudioDlg::OnBnClickedSave()
 void CSaveAudioDlg::OnBnClickedMinimize()
 {
     g_pMainDlg->ShowWindow(SW_MINIMIZE);
+}
+
+void CSaveAudioDlg::OnBnClickedNoSplit()
+{
+    // Chapters are a way of splitting: with one file there is nothing to cut.
+    const bool oneFile = SendDlgItemMessage(IDC_NO_SPLIT, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    GetDlgItem(IDC_BY_CHAPTER)->EnableWindow(!oneFile);
 }
 
 void CSaveAudioDlg::OnCancel()
@@ -108,6 +130,12 @@ void CSaveAudioDlg::OnTimer(UINT_PTR nIDEvent)
     const int percent = static_cast<int>(std::min<long long>(100, done * 100 / total));
     CString caption;
     caption.Format(u"%s - 已完成 %d%%", m_caption.GetString(), percent);
+    if (const auto started = m_progressStarted.load(); started != 0) {
+        const auto elapsed = std::chrono::steady_clock::now().time_since_epoch() -
+                             std::chrono::steady_clock::duration(started);
+        if (const auto left = SecondsLeft(std::chrono::duration<double>(elapsed).count(), done, total))
+            caption += u"，" + TimeLeftText(*left);
+    }
     SetWindowText(caption);
 }
 
@@ -137,6 +165,8 @@ void CSaveAudioDlg::Progress(int done, int total)
 {
     m_progressTotal = total;
     m_progressDone = done;
+    std::chrono::steady_clock::rep unset = 0;
+    m_progressStarted.compare_exchange_strong(unset, std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 UINT SaveThreadProc(LPVOID pParam)
@@ -145,10 +175,21 @@ UINT SaveThreadProc(LPVOID pParam)
     // Everything the save needs of the main dialog, read once: its window takes
     // no input while the save dialog is open.
     const CVelmoraDlg& main = *g_pMainDlg;
-    dlg->m_source = {{main.m_strText, main.m_cpVoice, dlg->m_nSplitCount}, main.m_strFileTitle, main.m_textFileIdentity};
-
-    // The check box is read once: changing it during the save changes nothing.
+    // The save dialog's choices are read once too: changing them during the
+    // save changes nothing.
     const LRESULT noSplit = SendMessageW(::GetDlgItem(dlg->m_hWnd, IDC_NO_SPLIT), BM_GETCHECK, 0, 0);
+    const LRESULT byChapter = SendMessageW(::GetDlgItem(dlg->m_hWnd, IDC_BY_CHAPTER), BM_GETCHECK, 0, 0);
+    const LRESULT fileType = SendMessageW(::GetDlgItem(dlg->m_hWnd, IDC_FILE_TYPE), CB_GETCURSEL, 0, 0);
+    SaveJob job;
+    job.text = main.m_strText;
+    job.voice = main.m_cpVoice;
+    job.splitCount = dlg->m_nSplitCount;
+    if (fileType > 0 && fileType < static_cast<LRESULT>(std::size(kFileTypeNames)))
+        job.fileType = static_cast<sapi::AudioFileType>(fileType);
+    job.byChapter = byChapter == BST_CHECKED;
+    job.album = main.m_strFileTitle;
+    dlg->m_source = {std::move(job), main.m_strFileTitle, main.m_textFileIdentity};
+
     if (noSplit == BST_CHECKED)
         dlg->SaveSingleFile();
     else

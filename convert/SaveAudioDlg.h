@@ -1,7 +1,8 @@
 #pragma once
 // The save dialog: the number of characters per file, "暂不分割" to save one
-// file, and the status log. "保存" starts a worker thread that asks where to
-// save and runs a save job (convert/job/), which reports into the log.
+// file, the file type, "按章节分割", and the status log. "保存" starts a worker
+// thread that asks where to save and runs a save job (convert/job/), which
+// reports into the log.
 
 #include "convert/job/SaveJob.h"
 #include "platform/afx/Afx.h"
@@ -9,6 +10,7 @@
 #include "res/resource.h"
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 
 class CSaveAudioDlg : public CDialogEx, public SaveReport {
@@ -49,11 +51,13 @@ public:
     bool StopRequested() const override { return m_stopRequested.load(); }
 
 protected:
+    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnCancel() override;
 
     afx_msg void OnBnClickedSave();
     afx_msg void OnBnClickedMinimize();
+    afx_msg void OnBnClickedNoSplit();
     afx_msg LRESULT OnSaveThreadEnded(WPARAM wParam, LPARAM lParam);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
 
@@ -65,6 +69,9 @@ private:
     std::atomic<bool> m_stopRequested{false};
     std::atomic<int> m_progressTotal{0};
     std::atomic<int> m_progressDone{0};
+    // When the job first reported progress: the pace of the save counts from
+    // there, not from the file dialog before it.
+    std::atomic<std::chrono::steady_clock::rep> m_progressStarted{0};
     CString m_caption;               // the caption without the progress
 };
 

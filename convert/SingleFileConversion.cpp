@@ -5,8 +5,12 @@
 
 void CSaveAudioDlg::SaveSingleFile()
 {
+    // The filter and the extension added to a bare name follow the file type
+    // chosen; a name typed with another known extension takes that type.
     // No overwrite prompt: an existing file is replaced.
-    CFileDialog dialog(FALSE, u".wav", m_source.fileTitle, OFN_EXPLORER, u"音频文件 (*.wav)|*.wav|", nullptr, 0, TRUE);
+    const CString extension = sapi::FileExtension(m_source.job.fileType);
+    const CString filter = u"音频文件 (*" + extension + u")|*" + extension + u"|";
+    CFileDialog dialog(FALSE, extension, m_source.fileTitle, OFN_EXPLORER, filter, nullptr, 0, TRUE);
     if (dialog.DoModal() == IDCANCEL)
         return;
     const CString path = dialog.GetPathName();

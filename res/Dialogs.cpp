@@ -56,6 +56,10 @@ const DialogControlTemplate kSaveAudioControls[] = {
     {IDC_STATIC, C::Button, u"输出状态", BS_GROUPBOX, 102, 11, 268, 145},
     {IDC_STATIC, C::Button, nullptr, BS_GROUPBOX, 17, 70, 80, 86},
     {IDC_MINIMIZE, C::Button, u"最小化", BS_PUSHBUTTON | kTab, 29, 108, 57, 14},
+    {IDC_STATIC, C::Static, u"文件类型", SS_LEFT, 29, 177, 36, 8},
+    {IDC_FILE_TYPE, C::ComboBox, nullptr, CBS_DROPDOWNLIST | WS_VSCROLL | kTab, 68, 174, 80, 60},
+    {IDC_BY_CHAPTER, C::Button, u"按章节分割", BS_AUTOCHECKBOX | kTab, 168, 175, 70, 10},
+    {IDC_STATIC, C::Button, u"输出文件", BS_GROUPBOX, 17, 161, 353, 33},
 };
 
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS;
@@ -66,6 +70,6 @@ const DialogTemplate kDialogTemplates[] = {
     {IDD_ABOUTBOX, u"关于Tembrix", kDialogStyle, 0, 0, 0, 155, 122, u"MS Shell Dlg", 9, 0, FALSE, 0, kAboutControls},
     {IDD_MAIN_DIALOG, u"Tembrix", kDialogStyle | WS_VISIBLE | WS_MINIMIZEBOX, WS_EX_APPWINDOW, 0, 0, 319, 251,
      u"MS Shell Dlg", 9, 0, FALSE, 0, kMainControls},
-    {IDD_SAVE_AUDIO, u"保存wav文件", kDialogStyle, 0, 0, 0, 384, 171, u"MS Shell Dlg", 8, 400, FALSE, 1,
+    {IDD_SAVE_AUDIO, u"保存wav文件", kDialogStyle, 0, 0, 0, 384, 204, u"MS Shell Dlg", 8, 400, FALSE, 1,
      kSaveAudioControls},
 };

@@ -25,6 +25,8 @@ inline constexpr int IDC_MINIMIZE = 1016;
 inline constexpr int IDC_NO_SPLIT = 1018;
 inline constexpr int IDC_SPLIT_COUNT = 1019;
 inline constexpr int IDC_STATUS = 1020;
+inline constexpr int IDC_FILE_TYPE = 1021;
+inline constexpr int IDC_BY_CHAPTER = 1022;
 
 // System-menu command of the About item.
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;

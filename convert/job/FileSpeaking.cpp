@@ -1,31 +1,37 @@
 #include "convert/job/FileSpeaking.h"
 
+#include "platform/sapi/AudioFileStream.h"
+
 namespace {
 
-// Reads savedOutput's format, creates a file stream and binds it to `path`.
-// On failure the stream is left null.
-HRESULT BindFileStream(ISpStreamFormat* savedOutput, const CString& path, CComPtr<ISpStream>& fileStream)
+// Reads savedOutput's format, creates a file stream of `kind` and binds it
+// to `path`. On failure the stream is left null.
+HRESULT BindFileStream(ISpStreamFormat* savedOutput, const CString& path, const FileKind& kind,
+                       CComPtr<IAudioFileStream>& fileStream)
 {
     AudioFormat format;
     HRESULT status = ReadStreamFormat(format, savedOutput);
     if (FAILED(status))
         return status;
-    status = CoCreateInstance(CLSID_SpStream, nullptr, CLSCTX_ALL, IID_ISpStream, reinterpret_cast<void**>(&fileStream));
-    if (SUCCEEDED(status)) {
+    status = CoCreateInstance(CLSID_SpStream, nullptr, CLSCTX_ALL, IID_IAudioFileStream,
+                              reinterpret_cast<void**>(&fileStream));
+    if (FAILED(status))
+        return status;
+    status = fileStream->SetFileType(kind.type, kind.tags);
+    if (SUCCEEDED(status))
         status = fileStream->BindToFile(path, SPFM_CREATE_ALWAYS, &format.formatId, format.waveFormat, SPFEI_ALL_EVENTS);
-        if (FAILED(status))
-            fileStream.Release();
-    }
+    if (FAILED(status))
+        fileStream.Release();
     return status;
 }
 
 }  // namespace
 
-SpokenFile SpeakIntoFile(ISpVoice* voice, ISpStreamFormat* savedOutput, const CString& path, const CString& text,
-                         SaveReport& report, AfterFailedSpeak afterFailedSpeak)
+SpokenFile SpeakIntoFile(ISpVoice* voice, ISpStreamFormat* savedOutput, const CString& path, const FileKind& kind,
+                         const CString& text, SaveReport& report, AfterFailedSpeak afterFailedSpeak)
 {
-    CComPtr<ISpStream> fileStream;
-    SpokenFile result{BindFileStream(savedOutput, path, fileStream), false};
+    CComPtr<IAudioFileStream> fileStream;
+    SpokenFile result{BindFileStream(savedOutput, path, kind, fileStream), false};
     if (SUCCEEDED(result.status))
         result.status = voice->SetOutput(fileStream, TRUE);
 
@@ -34,7 +40,8 @@ SpokenFile SpeakIntoFile(ISpVoice* voice, ISpStreamFormat* savedOutput, const CS
         HRESULT hr = voice->Speak(text, SPF_ASYNC | SPF_IS_NOT_XML, nullptr);
         if (FAILED(hr)) {
             report.AppendLog(u"\r\n转换时发生错误，这可能由于字数过多，或者当前选择的语音不可用\r\n请做相应更改后再试.");
-            result = {hr, true};
+            result.status = hr;
+            result.handOverFailed = true;
         }
         if (SUCCEEDED(hr) || afterFailedSpeak == AfterFailedSpeak::Resume) {
             // A stop asked for just before the text was queued has to stop it too.
@@ -43,7 +50,8 @@ SpokenFile SpeakIntoFile(ISpVoice* voice, ISpStreamFormat* savedOutput, const CS
             hr = voice->Resume();
             if (FAILED(hr)) {
                 report.AppendLog(u"\r\n转换时发生错误");
-                result = {hr, true};
+                result.status = hr;
+                result.handOverFailed = true;
             } else if (!result.handOverFailed && afterFailedSpeak == AfterFailedSpeak::Stop) {
                 // Anything but exactly S_OK keeps the next file of a split save from being tried.
                 result.status = hr;
@@ -59,6 +67,7 @@ SpokenFile SpeakIntoFile(ISpVoice* voice, ISpStreamFormat* savedOutput, const CS
     if (fileStream) {
         // The file is whole once it is closed, and a close that fails fails the file.
         const HRESULT closed = fileStream->Close();
+        fileStream->GetDuration(&result.seconds);
         if (SUCCEEDED(result.status) && FAILED(closed))
             result.status = closed;
         fileStream.Release();

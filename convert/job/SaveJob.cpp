@@ -1,8 +1,16 @@
 #include "convert/job/SaveJob.h"
 
 #include "convert/job/FileSpeaking.h"
+#include "convert/job/Playlist.h"
 #include "convert/job/SaveFailureCause.h"
+#include "convert/job/TextPieces.h"
 #include "platform/afxcore/File.h"
+#include "platform/base/SystemInfo.h"
+#include "speech/engine/SpeechObjects.h"
+
+#include <vector>
+
+using sapi::AudioFileType;
 
 namespace {
 
@@ -14,6 +22,30 @@ void FinishWithoutFile(ISpVoice* voice, ISpStreamFormat* savedOutput)
     voice->SetOutput(savedOutput, FALSE);
 }
 
+// The voice's name as the voice list shows it: the artist of the files.
+std::u16string VoiceName(ISpVoice* voice)
+{
+    CComPtr<ISpObjectToken> token;
+    if (FAILED(voice->GetVoice(&token)) || !token)
+        return {};
+    WCHAR* description = nullptr;
+    if (FAILED(DescribeToken(token, &description, GetUserDefaultUILanguage())))
+        return {};
+    std::u16string name = description;
+    CoTaskMemFree(description);
+    return name;
+}
+
+// The name of a file without its folder and extension.
+std::u16string FileTitleOf(const std::u16string& path)
+{
+    const std::size_t slash = path.find_last_of(u'/');
+    std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
+    if (sapi::FileTypeOfName(name))
+        name.erase(name.find_last_of(u'.'));
+    return name;
+}
+
 }  // namespace
 
 void SaveOneFile(const SaveJob& job, const CString& path, SaveReport& report)
@@ -23,11 +55,15 @@ void SaveOneFile(const SaveJob& job, const CString& path, SaveReport& report)
     log += u"\r\n正在保存音频文件...";
     report.StartLog(log);
 
+    FileKind kind{sapi::FileTypeOfName(path.Str()).value_or(job.fileType), {}};
+    if (kind.type != AudioFileType::Wav)
+        kind.tags = {FileTitleOf(path.Str()), job.album.Str(), VoiceName(job.voice), 0};
+
     CComPtr<ISpStreamFormat> savedOutput;
     HRESULT status = E_FAIL;
     if (job.voice->GetOutputStream(&savedOutput) == S_OK) {
         report.Progress(0, job.text.GetLength());
-        status = SpeakIntoFile(job.voice, savedOutput, path, job.text, report, AfterFailedSpeak::Resume).status;
+        status = SpeakIntoFile(job.voice, savedOutput, path, kind, job.text, report, AfterFailedSpeak::Resume).status;
     } else {
         FinishWithoutFile(job.voice, savedOutput);
     }
@@ -44,11 +80,10 @@ void SaveSplitFiles(const SaveJob& job, const CString& folderPath, const CString
 {
     const CString& text = job.text;
     const int textLength = text.GetLength();
-    const int count = static_cast<int>(job.splitCount);
-    const int fileCount = textLength / count + (textLength % count != 0 ? 1 : 0);
+    TextPieces pieces(text.Str(), static_cast<int>(job.splitCount), job.byChapter);
 
     CString log;
-    log.Format(u"共有%d个音频文件将保存到文件夹中:\r\n", fileCount);
+    log.Format(u"共有%d个音频文件将保存到文件夹中:\r\n", pieces.Count());
     log += folderPath;
     log += u"\r\n";
     report.StartLog(log);
@@ -57,29 +92,43 @@ void SaveSplitFiles(const SaveJob& job, const CString& folderPath, const CString
     // its first file cannot be created.
     CreateDirectoryW(folderPath, nullptr);
 
+    const std::u16string artist = job.fileType == AudioFileType::Wav ? std::u16string() : VoiceName(job.voice);
     CComPtr<ISpStreamFormat> savedOutput;
     HRESULT status = job.voice->GetOutputStream(&savedOutput);
+    std::vector<PlaylistEntry> playlist;
     int index = 0;
     int scrollAmount = 0;
-    // Positions are products of the count and the index; 64 bits keep them exact.
-    while (static_cast<long long>(index) * count < textLength && !report.StopRequested()) {
+    while (!report.StopRequested()) {
+        const std::optional<TextPiece> piece = pieces.Next();
+        if (!piece)
+            break;
         CString fileName;
-        fileName.Format(u"%s/%s%d.wav", folderPath.GetString(), baseName.GetString(), index + 1);
-        report.AppendLog(u"\r\n\r\n正在保存音频文件:\r\n" + fileName);
+        fileName.Format(u"%s%d%s", baseName.GetString(), index + 1, sapi::FileExtension(job.fileType));
+        const CString filePath = folderPath + u"/" + fileName;
+        CString logLine = u"\r\n\r\n正在保存音频文件:\r\n" + filePath;
+        if (!piece->title.empty())
+            logLine += u" " + CString(piece->title);
+        report.AppendLog(logLine);
         report.ScrollLog(scrollAmount);
 
         // A file is tried only if everything before it went exactly right.
         CString cause;
+        SpokenFile file{status, false};
         if (status != S_OK) {
             if (index > 0)
                 cause = SkippedFileCause();
             status = E_FAIL;
             FinishWithoutFile(job.voice, savedOutput);
         } else {
-            const int start = static_cast<int>(static_cast<long long>(count) * index);
-            report.Progress(start, textLength);
-            const SpokenFile file = SpeakIntoFile(job.voice, savedOutput, fileName, text.Mid(start, count), report,
-                                                  AfterFailedSpeak::Stop);
+            report.Progress(piece->start, textLength);
+            FileKind kind{job.fileType, {}};
+            if (kind.type != AudioFileType::Wav) {
+                const std::u16string title =
+                    piece->title.empty() ? FileTitleOf(fileName.Str()) : piece->title;
+                kind.tags = {title, job.album.Str(), artist, index + 1};
+            }
+            file = SpeakIntoFile(job.voice, savedOutput, filePath, kind, text.Mid(piece->start, piece->length), report,
+                                 AfterFailedSpeak::Stop);
             if (file.handOverFailed) {
                 report.ScrollLog(scrollAmount);
                 break;  // no result line, and no further file
@@ -88,15 +137,24 @@ void SaveSplitFiles(const SaveJob& job, const CString& folderPath, const CString
         }
         if (SUCCEEDED(status)) {
             report.AppendLog(u"\r\n保存完成！");
+            playlist.push_back({fileName.Str(), file.seconds,
+                                piece->title.empty() ? FileTitleOf(fileName.Str()) : piece->title});
         } else {
             report.AppendLog(u"\r\n保存时出现错误");
-            report.AppendLog(u"\r\n" + (cause.IsEmpty() ? SaveFailureCause(status, fileName) : cause));
+            report.AppendLog(u"\r\n" + (cause.IsEmpty() ? SaveFailureCause(status, filePath) : cause));
         }
         report.ScrollLog(scrollAmount);
         scrollAmount += 3;
         ++index;
     }
 
+    if (!playlist.empty()) {
+        const CString playlistPath = folderPath + u"/" + baseName + u".m3u8";
+        if (const HRESULT hr = WritePlaylist(playlistPath.Str(), playlist); FAILED(hr)) {
+            report.AppendLog(u"\r\n\r\n播放列表保存时出现错误:\r\n" + playlistPath);
+            report.AppendLog(u"\r\n" + SaveFailureCause(hr, playlistPath));
+        }
+    }
     report.AppendLog(u"\r\n保存工作已经结束！");
     report.ScrollLog(scrollAmount);
 }

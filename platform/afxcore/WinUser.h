@@ -41,6 +41,7 @@ inline constexpr DWORD ES_WANTRETURN = 0x1000;
 
 // Combo box styles.
 inline constexpr DWORD CBS_DROPDOWN = 0x2;
+inline constexpr DWORD CBS_DROPDOWNLIST = 0x3;
 inline constexpr DWORD CBS_SORT = 0x100;
 
 // Trackbar styles.

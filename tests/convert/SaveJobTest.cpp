@@ -1,5 +1,6 @@
 // Saves run without any dialog: the job reports to whoever runs it.
 
+#include "convert/RecordedReport.h"
 #include "convert/job/SaveJob.h"
 #include "support/Audio.h"
 #include "support/Corpus.h"
@@ -9,23 +10,6 @@
 using namespace testsupport;
 
 namespace {
-
-// Records what a save reports, as the save dialog would show it.
-class RecordedReport final : public SaveReport {
-public:
-    std::u16string log;
-    std::vector<std::pair<int, int>> progress;
-    int handOvers = 0;
-    bool stopAfterFirstFile = false;
-
-    void StartLog(const CString& text) override { log = text.Str(); }
-    void AppendLog(const CString& text) override { log += text.Str(); }
-    void ScrollLog(int) override {}
-    void Progress(int done, int total) override { progress.emplace_back(done, total); }
-    void BeginHandOver() override { ++handOvers; }
-    void EndHandOver() override {}
-    bool StopRequested() const override { return stopAfterFirstFile && !progress.empty(); }
-};
 
 SaveJob Job(const std::u16string& text, UINT splitCount)
 {

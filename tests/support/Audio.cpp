@@ -30,6 +30,7 @@ WavInfo ReadWav(const std::filesystem::path& path)
     long long voiced = 0;
     sf_count_t got;
     while ((got = sf_readf_float(file, buffer.data(), window)) > 0) {
+        info.decodedFrames += got;
         float windowPeak = 0;
         for (sf_count_t i = 0; i < got * sf.channels; ++i)
             windowPeak = std::max(windowPeak, std::fabs(buffer[static_cast<size_t>(i)]));

@@ -21,7 +21,8 @@ struct WavInfo {
     int rate = 0;
     int channels = 0;
     int format = 0;  // libsndfile's SF_FORMAT_* (major | subtype)
-    long long frames = 0;
+    long long frames = 0;         // as the file's header states
+    long long decodedFrames = 0;  // as decoding the file to its end gives
     double seconds = 0;
     double peak = 0;           // largest absolute sample, 0..1
     double voicedFraction = 0; // share of 20 ms windows that are not silence

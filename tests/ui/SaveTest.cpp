@@ -403,6 +403,8 @@ TEST(SaveSplitFilesTest, CorpusChaptersSplitIntoPlayableFiles)
         ASSERT_TRUE(run.finished);
         size_t files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() != ".wav")
+                continue;
             const WavInfo info = ReadWav(entry.path());
             EXPECT_TRUE(info.opened && info.seconds > 1) << entry.path();
             ++files;
@@ -411,6 +413,15 @@ TEST(SaveSplitFilesTest, CorpusChaptersSplitIntoPlayableFiles)
         const size_t length = static_cast<size_t>(g_pMainDlg->m_strText.GetLength());
         EXPECT_GT(length, 30000u);
         EXPECT_EQ(files, (length + 1499) / 1500);
+        // Beside them, the playlist lists them in play order: 1, 2, … 10, 11, …
+        std::ifstream playlist(folder / "xiyouji.m3u8");
+        std::vector<std::string> listed;
+        for (std::string line; std::getline(playlist, line);)
+            if (!line.starts_with("#"))
+                listed.push_back(line);
+        ASSERT_EQ(listed.size(), files);
+        for (size_t k = 0; k < files; ++k)
+            EXPECT_EQ(listed[k], "xiyouji" + std::to_string(k + 1) + ".wav");
     });
 }
 

@@ -1,0 +1,190 @@
+#include "convert/job/TextPieces.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Longer lines are prose that happens to start like a heading ("第三部分是…").
+constexpr std::size_t kLongestHeading = 50;
+
+bool IsBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v' || c == u'\u3000' ||
+           c == u'\u00A0' || c == u'\uFEFF';
+}
+
+bool IsBlank(std::u16string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char16_t c) { return IsBlank(c); });
+}
+
+std::u16string_view Trimmed(std::u16string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsNumeral(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９') ||
+           std::u16string_view(u"零〇一二三四五六七八九十百千万两壹贰叁肆伍陆柒捌玖拾佰仟").find(c) != std::u16string_view::npos;
+}
+
+bool IsSeparator(char16_t c)
+{
+    return IsBlank(c) || std::u16string_view(u":：、.．·-—").find(c) != std::u16string_view::npos;
+}
+
+// 第 + number + unit, with anything after it.
+bool IsNumberedHeading(std::u16string_view line)
+{
+    if (line.size() < 3 || line[0] != u'第')
+        return false;
+    std::size_t i = 1;
+    while (i < line.size() && IsNumeral(line[i]))
+        ++i;
+    return i > 1 && i < line.size() && std::u16string_view(u"回章节卷集部篇").find(line[i]) != std::u16string_view::npos;
+}
+
+// 序, 序言, … alone or followed by a separator and a title.
+bool IsNamedHeading(std::u16string_view line)
+{
+    static constexpr std::array<std::u16string_view, 8> kNames = {u"序言", u"前言", u"楔子", u"引子",
+                                                                  u"尾声", u"后记", u"番外", u"序"};
+    return std::any_of(kNames.begin(), kNames.end(), [&](std::u16string_view name) {
+        return line.starts_with(name) && (line.size() == name.size() || IsSeparator(line[name.size()]));
+    });
+}
+
+bool IsSentenceEnd(char16_t c)
+{
+    return std::u16string_view(u"。！？!?…；;\n").find(c) != std::u16string_view::npos;
+}
+
+bool IsClosingMark(char16_t c)
+{
+    return std::u16string_view(u"”’」』）》】)\"'").find(c) != std::u16string_view::npos;
+}
+
+// Whether a piece may end just before `at`: after a sentence end and the
+// closing marks that follow it, and not inside a run of them.
+bool IsSentenceCut(std::u16string_view text, std::size_t at)
+{
+    if (at < text.size() && (IsSentenceEnd(text[at]) || IsClosingMark(text[at])))
+        return false;
+    std::size_t i = at;
+    while (i > 0 && IsClosingMark(text[i - 1]))
+        --i;
+    return i > 0 && IsSentenceEnd(text[i - 1]);
+}
+
+bool IsHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+}  // namespace
+
+std::optional<std::u16string> ChapterHeading(std::u16string_view line)
+{
+    line = Trimmed(line);
+    if (line.empty() || line.size() > kLongestHeading || line.ends_with(u"。"))
+        return std::nullopt;
+    if (!IsNumberedHeading(line) && !IsNamedHeading(line))
+        return std::nullopt;
+    return std::u16string(line);
+}
+
+TextPieces::TextPieces(std::u16string_view text, int count, bool byChapter) : m_text(text), m_count(std::max(count, 1))
+{
+    if (!byChapter)
+        return;
+    // Every heading line, with where its line starts.
+    std::vector<Chapter> headings;
+    std::vector<std::size_t> lineEnds;
+    for (std::size_t lineStart = 0; lineStart < text.size();) {
+        std::size_t lineEnd = text.find(u'\n', lineStart);
+        if (lineEnd == std::u16string_view::npos)
+            lineEnd = text.size();
+        if (auto heading = ChapterHeading(text.substr(lineStart, lineEnd - lineStart))) {
+            headings.push_back({static_cast<int>(lineStart), static_cast<int>(std::min(lineEnd + 1, text.size())),
+                                std::move(*heading)});
+            lineEnds.push_back(lineEnd);
+        }
+        lineStart = lineEnd + 1;
+    }
+    // A heading starts a chapter only if text follows it before the next one.
+    for (std::size_t k = 0; k < headings.size(); ++k) {
+        const std::size_t bodyEnd = k + 1 < headings.size() ? static_cast<std::size_t>(headings[k + 1].start) : text.size();
+        const std::size_t bodyStart = std::min(lineEnds[k], bodyEnd);
+        if (!IsBlank(text.substr(bodyStart, bodyEnd - bodyStart)))
+            m_chapters.push_back(std::move(headings[k]));
+    }
+    if (m_chapters.empty())
+        return;
+    // What comes before the first chapter is a piece of its own unless blank.
+    const auto preamble = static_cast<std::size_t>(m_chapters.front().start);
+    if (IsBlank(text.substr(0, preamble)))
+        m_chapters.front().start = 0;
+    else if (preamble > 0)
+        m_chapters.insert(m_chapters.begin(), Chapter{0, 0, {}});
+}
+
+std::optional<TextPiece> TextPieces::Next()
+{
+    const auto textLength = static_cast<long long>(m_text.size());
+    if (m_position >= textLength)
+        return std::nullopt;
+    if (m_chapters.empty()) {
+        // By count: as many characters as the count, the last piece what is left.
+        TextPiece piece{static_cast<int>(m_position), static_cast<int>(std::min<long long>(m_count, textLength - m_position)), {}};
+        m_position += m_count;
+        return piece;
+    }
+
+    const Chapter& chapter = m_chapters[m_chapter];
+    const long long chapterEnd = m_chapter + 1 < m_chapters.size() ? m_chapters[m_chapter + 1].start : textLength;
+    long long end = chapterEnd;
+    if (chapterEnd - m_position > m_count) {
+        const auto limit = static_cast<std::size_t>(m_position + m_count);
+        // A piece holds more than its chapter's heading.
+        const auto lowest = static_cast<std::size_t>(std::max<long long>(m_position, chapter.bodyStart));
+        std::size_t cut = limit;
+        while (cut > lowest && !IsSentenceCut(m_text, cut))
+            --cut;
+        if (cut <= lowest) {
+            // No sentence end within the count: cut at the count, though not
+            // between the halves of a character beyond the first plane.
+            cut = limit;
+            if (IsHighSurrogate(m_text[cut - 1]) && cut - 1 > static_cast<std::size_t>(m_position))
+                --cut;
+        }
+        // A rest of nothing but blank space stays with the piece.
+        if (!IsBlank(m_text.substr(cut, static_cast<std::size_t>(chapterEnd) - cut)))
+            end = static_cast<long long>(cut);
+    }
+    TextPiece piece{static_cast<int>(m_position), static_cast<int>(end - m_position), chapter.title};
+    m_position = end;
+    if (end == chapterEnd)
+        ++m_chapter;
+    return piece;
+}
+
+int TextPieces::Count() const
+{
+    if (m_chapters.empty()) {
+        const auto length = static_cast<long long>(m_text.size());
+        return static_cast<int>(length / m_count + (length % m_count != 0 ? 1 : 0));
+    }
+    TextPieces copy = *this;
+    copy.m_chapter = 0;
+    copy.m_position = 0;
+    int count = 0;
+    while (copy.Next())
+        ++count;
+    return count;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// How a split save cuts its text: every so many characters, or at chapter
+// headings. Pieces are found one at a time, so a novel cut into single
+// characters costs no more memory than the text.
+//
+// Chapter headings are lines that start, after any blank space, with 第 and a
+// number in Chinese or Arabic digits and one of 回章节卷集部篇 (a title may
+// follow), and lines that are only 序, 序言, 前言, 楔子, 引子, 尾声, 后记 or
+// 番外 with an optional title after a space or a colon. A heading with no text
+// before the next one (a table of contents) starts no piece; text before the
+// first heading that starts one is a piece of its own unless it is blank. A
+// chapter longer than the count is cut at its last sentence end within the
+// count, or at the count where none falls within it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TextPiece {
+    int start = 0;
+    int length = 0;
+    std::u16string title;  // the chapter's heading line, trimmed; empty when cut by count
+};
+
+class TextPieces {
+public:
+    // `count` is at least 1. By chapter, a text without any heading is cut by
+    // the count as without.
+    TextPieces(std::u16string_view text, int count, bool byChapter);
+
+    std::optional<TextPiece> Next();
+    // How many pieces Next gives from the start of the text.
+    int Count() const;
+
+private:
+    struct Chapter {
+        int start;
+        int bodyStart;  // after the heading line: no cut falls before it
+        std::u16string title;
+    };
+
+    std::u16string_view m_text;
+    int m_count;
+    std::vector<Chapter> m_chapters;  // empty: cut by count
+    std::size_t m_chapter = 0;        // the chapter of the next piece
+    long long m_position = 0;         // where the next piece starts
+};
+
+// The heading of a line (without its line break), trimmed, if it is one.
+std::optional<std::u16string> ChapterHeading(std::u16string_view line);

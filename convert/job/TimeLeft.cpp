@@ -1,0 +1,30 @@
+#include "convert/job/TimeLeft.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Before this, the pace mostly shows the start-up of the voice.
+constexpr double kShortestMeasure = 3.0;
+
+}  // namespace
+
+std::optional<double> SecondsLeft(double elapsedSeconds, long long done, long long total)
+{
+    if (done <= 0 || total <= 0 || elapsedSeconds < kShortestMeasure)
+        return std::nullopt;
+    done = std::min(done, total);
+    return elapsedSeconds * static_cast<double>(total - done) / static_cast<double>(done);
+}
+
+CString TimeLeftText(double seconds)
+{
+    CString text;
+    const int wholeSeconds = std::max(1, static_cast<int>(std::ceil(seconds)));
+    if (wholeSeconds < 60)
+        text.Format(u"剩余约 %d 秒", wholeSeconds);
+    else
+        text.Format(u"剩余约 %d 分钟", (wholeSeconds + 59) / 60);
+    return text;
+}

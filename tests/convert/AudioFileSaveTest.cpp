@@ -1,0 +1,236 @@
+// Saves in each file type: what players find in the files (type, rate,
+// channels, length, tags in Chinese), the playlist of a split save, and
+// compressed files cut short by a stop or a full disk.
+
+#include "convert/RecordedReport.h"
+#include "convert/job/SaveJob.h"
+#include "platform/base/Utf.h"
+#include "support/Audio.h"
+#include "support/Corpus.h"
+#include "support/FileSystems.h"
+
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace testsupport;
+using sapi::AudioFileType;
+
+namespace {
+
+const std::u16string kThreeChapters =
+    u"第一回 灵根育孕源流出\n话说天下大势，分久必合，合久必分。\n"
+    u"第二回 悟彻菩提真妙理\n今天的天气很好。\n"
+    u"第三回 四海千山皆拱伏\n我们一起去公园散步吧。\n";
+const std::u16string kTitles[] = {u"第一回 灵根育孕源流出", u"第二回 悟彻菩提真妙理", u"第三回 四海千山皆拱伏"};
+
+// A voice whose output plays `format`: the format the saved files take.
+CComPtr<ISpVoice> VoiceFor(const WAVEFORMATEX& format)
+{
+    CComPtr<ISpVoice> voice = MakeVoice();
+    CComPtr<ISpAudio> audio;
+    if (!voice || FAILED(audio.CoCreateInstance(CLSID_SpAudioOut)) ||
+        FAILED(audio->SetFormat(SPDFID_WaveFormatEx, &format)) || FAILED(voice->SetOutput(audio, TRUE)))
+        return nullptr;
+    return voice;
+}
+
+SaveJob Job(const std::u16string& text, const WAVEFORMATEX& format, AudioFileType type)
+{
+    SaveJob job;
+    job.text = CString(text);
+    job.voice = VoiceFor(format);
+    job.fileType = type;
+    job.byChapter = true;
+    job.album = CString(u"西游记");
+    return job;
+}
+
+struct Tags {
+    std::u16string title, album, artist;
+    unsigned track = 0;
+};
+
+Tags ReadTags(const std::filesystem::path& path)
+{
+    TagLib::FileRef file(path.c_str());
+    if (file.isNull() || !file.tag())
+        return {};
+    auto text = [](const TagLib::String& s) {
+        return Utf8ToUtf16Replacing(s.to8Bit(true));
+    };
+    const TagLib::Tag& tag = *file.tag();
+    return {text(tag.title()), text(tag.album()), text(tag.artist()), tag.track()};
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Utf8(const std::u16string& text)
+{
+    return Utf16ToUtf8(text);
+}
+
+struct TypeRow {
+    AudioFileType type;
+    const char* extension;
+    int sfFormat;  // major type and subtype as libsndfile reads them
+    // The rate written at 22050 Hz mono and at 44100 Hz stereo.
+    int monoRate;
+    int stereoRate;
+};
+
+const TypeRow kTypes[] = {
+    {AudioFileType::Wav, ".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 44100},
+    {AudioFileType::Mp3, ".mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, 44100},
+    {AudioFileType::Opus, ".opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 24000, 48000},
+    {AudioFileType::OggVorbis, ".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 44100},
+    {AudioFileType::Flac, ".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 44100},
+};
+
+}  // namespace
+
+TEST(AudioFileSaveTest, EachTypeSavesOneFileWithItsTags)
+{
+    TempDir dir;
+    const WAVEFORMATEX mono = PcmFormat(22050, 16, 1);
+    double reference = 0;  // the WAV file's length
+    for (const TypeRow& row : kTypes) {
+        const auto path = dir / (std::string("西游记") + row.extension);
+        RecordedReport report;
+        SaveOneFile(Job(kThreeChapters, mono, row.type), CString(path.u16string()), report);
+        ASSERT_TRUE(report.log.ends_with(u"保存完成！\r\n保存工作已经结束！")) << row.extension;
+
+        const WavInfo info = ReadWav(path);
+        ASSERT_TRUE(info.opened) << row.extension;
+        EXPECT_EQ(info.format, row.sfFormat) << row.extension;
+        EXPECT_EQ(info.rate, row.monoRate) << row.extension;
+        EXPECT_EQ(info.channels, 1) << row.extension;
+        if (row.type == AudioFileType::Wav)
+            reference = info.seconds;
+        EXPECT_NEAR(info.seconds, reference, 0.1) << row.extension;
+        EXPECT_NEAR(static_cast<double>(info.decodedFrames), static_cast<double>(info.frames), info.rate * 0.05)
+            << row.extension << ": plays to its end";
+        EXPECT_GT(info.voicedFraction, 0.3) << row.extension;
+
+        const Tags tags = ReadTags(path);
+        if (row.type == AudioFileType::Wav) {
+            EXPECT_TRUE(tags.title.empty()) << "WAV files carry no tags";
+        } else {
+            EXPECT_EQ(Utf8(tags.title), "西游记") << row.extension;
+            EXPECT_EQ(Utf8(tags.album), "西游记") << row.extension;
+            EXPECT_FALSE(tags.artist.empty()) << row.extension << ": the voice's name";
+            EXPECT_EQ(tags.track, 0u) << row.extension;
+        }
+    }
+}
+
+TEST(AudioFileSaveTest, EachTypeSplitsByChapterWithAPlaylist)
+{
+    TempDir dir;
+    const WAVEFORMATEX stereo = PcmFormat(44100, 16, 2);
+    for (const TypeRow& row : kTypes) {
+        const auto folder = dir / (std::string("book") + (row.extension + 1));
+        RecordedReport report;
+        SaveSplitFiles(Job(kThreeChapters, stereo, row.type), CString(folder.u16string()), CString(u"西游记"), report);
+
+        std::string expectedPlaylist = "#EXTM3U\n";
+        for (int k = 1; k <= 3; ++k) {
+            const std::string name = "西游记" + std::to_string(k) + row.extension;
+            const auto path = folder / name;
+            EXPECT_NE(report.log.find(u"正在保存音频文件:\r\n" + path.u16string() + u" " + kTitles[k - 1] + u"\r\n保存完成！"),
+                      std::u16string::npos)
+                << name;
+            const WavInfo info = ReadWav(path);
+            ASSERT_TRUE(info.opened) << name;
+            EXPECT_EQ(info.format, row.sfFormat) << name;
+            EXPECT_EQ(info.rate, row.stereoRate) << name;
+            EXPECT_EQ(info.channels, 2) << name;
+            EXPECT_GT(info.seconds, 1.0) << name;
+            if (row.type != AudioFileType::Wav) {
+                const Tags tags = ReadTags(path);
+                EXPECT_EQ(Utf8(tags.title), Utf8(kTitles[k - 1])) << name;
+                EXPECT_EQ(Utf8(tags.album), "西游记") << name;
+                EXPECT_EQ(tags.track, static_cast<unsigned>(k)) << name;
+            }
+            expectedPlaylist += "#EXTINF:" + std::to_string(std::lround(info.seconds)) + "," + Utf8(kTitles[k - 1]) +
+                                "\n" + name + "\n";
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder / ("西游记4" + std::string(row.extension))));
+        EXPECT_EQ(ReadText(folder / "西游记.m3u8"), expectedPlaylist) << row.extension;
+    }
+}
+
+TEST(AudioFileSaveTest, ATypedExtensionChoosesTheType)
+{
+    TempDir dir;
+    const auto path = dir / "book.FLAC";
+    RecordedReport report;
+    SaveOneFile(Job(u"你好。", PcmFormat(22050, 16, 1), AudioFileType::Mp3), CString(path.u16string()), report);
+    EXPECT_EQ(ReadWav(path).format, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+}
+
+TEST(AudioFileSaveTest, AStoppedSavePlaysToItsEnd)
+{
+    TempDir dir;
+    const auto path = dir / "stopped.mp3";
+    std::u16string text;
+    for (int i = 0; i < 200; ++i)
+        text += u"滚滚长江东逝水，浪花淘尽英雄。";
+    SaveJob job = Job(text, PcmFormat(22050, 16, 1), AudioFileType::Mp3);
+    RecordedReport report;
+    std::thread save([&] { SaveOneFile(job, CString(path.u16string()), report); });
+    // Stop once some speech is in the file, as closing the dialog does.
+    auto fileSize = [&] {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path, error);
+        return error ? 0 : size;
+    };
+    while (fileSize() < 20000)
+        std::this_thread::yield();
+    job.voice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr);
+    save.join();
+
+    const WavInfo info = ReadWav(path);
+    ASSERT_TRUE(info.opened);
+    EXPECT_GT(info.seconds, 1.0);
+    EXPECT_LT(info.seconds, 60.0) << "the save stopped";
+    EXPECT_NEAR(static_cast<double>(info.decodedFrames), static_cast<double>(info.frames), info.rate * 0.05);
+}
+
+TEST(AudioFileSaveTest, AFullDiskFailsTheFileAndKeepsTheOnesBefore)
+{
+    TempDir dir;
+    const auto full = dir / "full";
+    const SmallDisk disk(full);
+    // A short chapter, then one of minutes, which no 256 KiB hold as Opus at 48 kHz stereo.
+    std::u16string text = u"第一回\n你好。\n第二回\n";
+    for (int i = 0; i < 40; ++i)
+        text += u"滚滚长江东逝水，浪花淘尽英雄。是非成败转头空。\n";
+    RecordedReport report;
+    const auto folder = full / "book";
+    SaveSplitFiles(Job(text, PcmFormat(48000, 16, 2), AudioFileType::Opus), CString(folder.u16string()),
+                   CString(u"book"), report);
+
+    const std::u16string first = (folder / "book1.opus").u16string();
+    const std::u16string second = (folder / "book2.opus").u16string();
+    EXPECT_NE(report.log.find(first + u" 第一回\r\n保存完成！"), std::u16string::npos) << Utf8(report.log);
+    EXPECT_NE(report.log.find(second + u" 第二回\r\n保存时出现错误\r\n写入 " + second + u" 时磁盘已满。"),
+              std::u16string::npos)
+        << Utf8(report.log);
+    const WavInfo info = ReadWav(folder / "book1.opus");
+    EXPECT_TRUE(info.opened && info.seconds > 0.5);
+    EXPECT_NEAR(static_cast<double>(info.decodedFrames), static_cast<double>(info.frames), info.rate * 0.05);
+}

@@ -1,0 +1,87 @@
+// Cutting a text for a split save: by count, and at chapter headings.
+
+#include "convert/job/TextPieces.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A piece as the text it holds and its title, which is what a listener gets.
+struct Piece {
+    std::u16string text;
+    std::u16string title;
+    bool operator==(const Piece&) const = default;
+};
+
+std::vector<Piece> Cut(const std::u16string& text, int count, bool byChapter)
+{
+    TextPieces pieces(text, count, byChapter);
+    std::vector<Piece> out;
+    while (auto piece = pieces.Next())
+        out.push_back({text.substr(static_cast<size_t>(piece->start), static_cast<size_t>(piece->length)), piece->title});
+    EXPECT_EQ(static_cast<int>(out.size()), pieces.Count());
+    return out;
+}
+
+std::string Show(const std::vector<Piece>& pieces)
+{
+    std::string shown;
+    for (const Piece& piece : pieces) {
+        std::u16string line = u"[" + piece.title + u"] " + piece.text;
+        for (char16_t c : line)
+            shown += c < 0x80 ? std::string(1, static_cast<char>(c)) : "\\u" + std::to_string(c);
+        shown += "\n";
+    }
+    return shown;
+}
+
+}  // namespace
+
+TEST(TextPiecesTest, ByChapter)
+{
+    const struct Row {
+        const char* what;
+        std::u16string text;
+        int count;
+        std::vector<Piece> pieces;
+    } rows[] = {
+        {"Chinese and Arabic numbers, 回 章 节, titles or none",
+         u"第一回 甲\n一。\n第12章\n二。\n　第三百零五节：丙\n三。\n", 1500,
+         {{u"第一回 甲\n一。\n", u"第一回 甲"}, {u"第12章\n二。\n", u"第12章"}, {u"　第三百零五节：丙\n三。\n", u"第三百零五节：丙"}}},
+        {"卷 集 部 篇, full-width digits",
+         u"第一卷\n甲。\n第２集\n乙。\n第三部 丙\n丙。\n第四篇\n丁。", 1500,
+         {{u"第一卷\n甲。\n", u"第一卷"}, {u"第２集\n乙。\n", u"第２集"}, {u"第三部 丙\n丙。\n", u"第三部 丙"}, {u"第四篇\n丁。", u"第四篇"}}},
+        {"named headings alone or with a title",
+         u"序\n甲。\n楔子 风起\n乙。\n尾声：归\n丙。\n后记\n丁。\n番外 一\n戊。", 1500,
+         {{u"序\n甲。\n", u"序"}, {u"楔子 风起\n乙。\n", u"楔子 风起"}, {u"尾声：归\n丙。\n", u"尾声：归"}, {u"后记\n丁。\n", u"后记"},
+          {u"番外 一\n戊。", u"番外 一"}}},
+        {"prose that only starts like a heading stays prose",
+         u"第一章\n序幕拉开了。第一次见面。\n前言不搭后语。\n第二章\n乙。", 1500,
+         {{u"第一章\n序幕拉开了。第一次见面。\n前言不搭后语。\n", u"第一章"}, {u"第二章\n乙。", u"第二章"}}},
+        {"text before the first heading is a piece of its own; blank space is not",
+         u"作者：某人\n\n第一回\n甲。", 1500, {{u"作者：某人\n\n", u""}, {u"第一回\n甲。", u"第一回"}}},
+        {"blank space before the first heading joins it", u"\r\n　　\r\n第一回\r\n甲。", 1500,
+         {{u"\r\n　　\r\n第一回\r\n甲。", u"第一回"}}},
+        {"a table of contents stays with the text before the first chapter",
+         u"目录\n第一回 甲\n第二回 乙\n\n第一回 甲\n一。\n第二回 乙\n二。", 1500,
+         {{u"目录\n第一回 甲\n第二回 乙\n\n", u""}, {u"第一回 甲\n一。\n", u"第一回 甲"}, {u"第二回 乙\n二。", u"第二回 乙"}}},
+        {"a long chapter is cut at its last sentence end within the count, closing quotes kept",
+         u"第一回\n甲乙。丙丁“戊己！”庚辛壬癸。", 14,
+         {{u"第一回\n甲乙。丙丁“戊己！”", u"第一回"}, {u"庚辛壬癸。", u"第一回"}}},
+        {"and at the count where no sentence end falls within it",
+         u"第一回\n甲乙丙丁戊己庚辛壬癸", 6, {{u"第一回\n甲乙", u"第一回"}, {u"丙丁戊己庚辛", u"第一回"}, {u"壬癸", u"第一回"}}},
+        {"a rest of blank space stays with its piece", u"第一回\n甲乙。\n\n第二回\n丙。", 8,
+         {{u"第一回\n甲乙。\n\n", u"第一回"}, {u"第二回\n丙。", u"第二回"}}},
+        {"no heading at all: cut by the count", u"甲乙丙丁戊己庚", 3, {{u"甲乙丙", u""}, {u"丁戊己", u""}, {u"庚", u""}}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(Cut(row.text, row.count, true), row.pieces) << row.what << "\n" << Show(Cut(row.text, row.count, true));
+}
+
+TEST(TextPiecesTest, ByCountIgnoresHeadings)
+{
+    const std::u16string text = u"第一回\n甲。\n第二回\n乙。";  // 12 units
+    EXPECT_EQ(Cut(text, 5, false), (std::vector<Piece>{{u"第一回\n甲", u""}, {u"。\n第二回", u""}, {u"\n乙。", u""}}));
+    EXPECT_EQ(Cut(text, 2147483647, false).size(), 1u);
+    EXPECT_TRUE(Cut(u"", 10, true).empty());
+}
