@@ -28,6 +28,18 @@ std::u16string_view Trimmed(std::u16string_view text)
     return text;
 }
 
+// Whether what follows a heading is a chapter's text: a sentence, or more than
+// a line of a table of contents holds. Tables of contents carry lines that
+// are no headings ("附录 …"), and a running header may follow the last entry.
+bool IsChapterText(std::u16string_view text)
+{
+    constexpr std::size_t kLongestNonText = 100;
+    if (text.find_first_of(u"。！？!?…") != std::u16string_view::npos)
+        return true;
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char16_t c) { return !IsBlank(c); })) >
+           kLongestNonText;
+}
+
 bool IsNumeral(char16_t c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９') ||
@@ -121,7 +133,7 @@ TextPieces::TextPieces(std::u16string_view text, int count, bool byChapter) : m_
     for (std::size_t k = 0; k < headings.size(); ++k) {
         const std::size_t bodyEnd = k + 1 < headings.size() ? static_cast<std::size_t>(headings[k + 1].start) : text.size();
         const std::size_t bodyStart = std::min(lineEnds[k], bodyEnd);
-        if (!IsBlank(text.substr(bodyStart, bodyEnd - bodyStart)))
+        if (IsChapterText(text.substr(bodyStart, bodyEnd - bodyStart)))
             m_chapters.push_back(std::move(headings[k]));
     }
     if (m_chapters.empty())

@@ -7,8 +7,9 @@
 // number in Chinese or Arabic digits and one of 回章节卷集部篇 (a title may
 // follow), and lines that are only 序, 序言, 前言, 楔子, 引子, 尾声, 后记 or
 // 番外 with an optional title after a space or a colon. A heading with no text
-// before the next one (a table of contents) starts no piece; text before the
-// first heading that starts one is a piece of its own unless it is blank. A
+// before the next one starts no piece: the lines of a table of contents, and
+// what may stand between them, hold no sentence. Text before the first heading
+// that starts a piece is a piece of its own unless it is blank. A
 // chapter longer than the count is cut at its last sentence end within the
 // count, or at the count where none falls within it.
 

@@ -1,8 +1,8 @@
 #pragma once
 // This service's file streams go beyond WAV: before BindToFile a caller may
 // ask for a compressed type and give its tags. The stream then encodes 16-bit
-// speech at the format record's rate (or the nearest one the type takes above
-// it) and channels; GetFormat still gives the record bound.
+// speech at the format record's rate (Opus at 48 kHz, see EncodedRate) and
+// channels; GetFormat still gives the record bound.
 
 #include "platform/sapi/AudioFileType.h"
 #include "platform/sapi/Sapi.h"

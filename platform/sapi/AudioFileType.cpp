@@ -45,12 +45,7 @@ std::optional<AudioFileType> FileTypeOfName(std::u16string_view name)
 
 unsigned EncodedRate(AudioFileType type, unsigned rate)
 {
-    if (type != AudioFileType::Opus)
-        return rate;
-    for (unsigned opusRate : {8000u, 12000u, 16000u, 24000u, 48000u})
-        if (opusRate >= rate)
-            return opusRate;
-    return 48000;
+    return type == AudioFileType::Opus ? 48000 : rate;
 }
 
 }  // namespace sapi

@@ -25,8 +25,10 @@ const char16_t* FileExtension(AudioFileType type);
 // The type a file name's extension names (any case), if it names one.
 std::optional<AudioFileType> FileTypeOfName(std::u16string_view name);
 
-// The rate a type writes for speech at `rate`: Opus takes 8, 12, 16, 24 and
-// 48 kHz only, and gets the nearest of them above; the others take any.
+// The rate a type is written at for speech at `rate`. Opus is encoded from
+// 48 kHz at every rate: its encoder works at 48 kHz inside, and libopusenc
+// would bring any other rate up to it with a resampler that costs more than
+// the encoding itself. The other types take the rate as it is.
 unsigned EncodedRate(AudioFileType type, unsigned rate);
 
 }  // namespace sapi

@@ -1,6 +1,8 @@
 // Ogg Opus files, written by libopusenc: about 24 kbit/s a channel, which
-// keeps speech clear at a fourteenth of the size of 16-bit PCM at 22 kHz,
-// and a low encoder complexity, so that encoding keeps up with synthesis.
+// keeps speech clear at a fourteenth of the size of 16-bit PCM at 22 kHz, and
+// the lowest encoder complexity, so that encoding keeps up with synthesis
+// (the encoder's own choice of mode beats forcing speech mode, which is
+// several times slower).
 
 #include "platform/base/Utf.h"
 #include "platform/sapi/EncodedFileWriters.h"
@@ -14,7 +16,7 @@ namespace sapi {
 namespace {
 
 constexpr opus_int32 kBitsPerSecondPerChannel = 24000;
-constexpr opus_int32 kComplexity = 2;
+constexpr opus_int32 kComplexity = 0;
 
 class OpusFileWriter final : public AudioFileWriter {
 public:

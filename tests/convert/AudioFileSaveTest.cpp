@@ -95,7 +95,7 @@ struct TypeRow {
 const TypeRow kTypes[] = {
     {AudioFileType::Wav, ".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 44100},
     {AudioFileType::Mp3, ".mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, 44100},
-    {AudioFileType::Opus, ".opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 24000, 48000},
+    {AudioFileType::Opus, ".opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, 48000},
     {AudioFileType::OggVorbis, ".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 44100},
     {AudioFileType::Flac, ".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 44100},
 };

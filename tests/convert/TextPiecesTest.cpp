@@ -1,6 +1,7 @@
 // Cutting a text for a split save: by count, and at chapter headings.
 
 #include "convert/job/TextPieces.h"
+#include "platform/base/Utf.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,12 @@ struct Piece {
     std::u16string title;
     bool operator==(const Piece&) const = default;
 };
+
+// Failures print the pieces through Show below.
+void PrintTo(const Piece&, std::ostream* out)
+{
+    *out << "piece";
+}
 
 std::vector<Piece> Cut(const std::u16string& text, int count, bool byChapter)
 {
@@ -26,12 +33,8 @@ std::vector<Piece> Cut(const std::u16string& text, int count, bool byChapter)
 std::string Show(const std::vector<Piece>& pieces)
 {
     std::string shown;
-    for (const Piece& piece : pieces) {
-        std::u16string line = u"[" + piece.title + u"] " + piece.text;
-        for (char16_t c : line)
-            shown += c < 0x80 ? std::string(1, static_cast<char>(c)) : "\\u" + std::to_string(c);
-        shown += "\n";
-    }
+    for (const Piece& piece : pieces)
+        shown += Utf16ToUtf8(u"[" + piece.title + u"] " + piece.text) + "\n";
     return shown;
 }
 
@@ -62,14 +65,15 @@ TEST(TextPiecesTest, ByChapter)
          u"作者：某人\n\n第一回\n甲。", 1500, {{u"作者：某人\n\n", u""}, {u"第一回\n甲。", u"第一回"}}},
         {"blank space before the first heading joins it", u"\r\n　　\r\n第一回\r\n甲。", 1500,
          {{u"\r\n　　\r\n第一回\r\n甲。", u"第一回"}}},
-        {"a table of contents stays with the text before the first chapter",
-         u"目录\n第一回 甲\n第二回 乙\n\n第一回 甲\n一。\n第二回 乙\n二。", 1500,
-         {{u"目录\n第一回 甲\n第二回 乙\n\n", u""}, {u"第一回 甲\n一。\n", u"第一回 甲"}, {u"第二回 乙\n二。", u"第二回 乙"}}},
+        {"a table of contents stays with the text before the first chapter, lines between its entries too",
+         u"目录\n第一回 甲\n附录 丙\n第二回 乙\n\n某某--第一回 甲\n第一回 甲\n一。\n第二回 乙\n二。", 1500,
+         {{u"目录\n第一回 甲\n附录 丙\n第二回 乙\n\n某某--第一回 甲\n", u""}, {u"第一回 甲\n一。\n", u"第一回 甲"},
+          {u"第二回 乙\n二。", u"第二回 乙"}}},
         {"a long chapter is cut at its last sentence end within the count, closing quotes kept",
          u"第一回\n甲乙。丙丁“戊己！”庚辛壬癸。", 14,
          {{u"第一回\n甲乙。丙丁“戊己！”", u"第一回"}, {u"庚辛壬癸。", u"第一回"}}},
         {"and at the count where no sentence end falls within it",
-         u"第一回\n甲乙丙丁戊己庚辛壬癸", 6, {{u"第一回\n甲乙", u"第一回"}, {u"丙丁戊己庚辛", u"第一回"}, {u"壬癸", u"第一回"}}},
+         u"第一回\n甲乙丙丁戊己庚辛壬癸。", 6, {{u"第一回\n甲乙", u"第一回"}, {u"丙丁戊己庚辛", u"第一回"}, {u"壬癸。", u"第一回"}}},
         {"a rest of blank space stays with its piece", u"第一回\n甲乙。\n\n第二回\n丙。", 8,
          {{u"第一回\n甲乙。\n\n", u"第一回"}, {u"第二回\n丙。", u"第二回"}}},
         {"no heading at all: cut by the count", u"甲乙丙丁戊己庚", 3, {{u"甲乙丙", u""}, {u"丁戊己", u""}, {u"庚", u""}}},

@@ -425,6 +425,54 @@ TEST(SaveSplitFilesTest, CorpusChaptersSplitIntoPlayableFiles)
     });
 }
 
+TEST(SaveDialogTest, FileTypeAndChaptersReachTheFiles)
+{
+    const std::u16string text = u"第一回 灵根育孕源流出\n话说天下大势。\n第二回 悟彻菩提真妙理\n今天的天气很好。\n"
+                                u"第三回 四海千山皆拱伏\n我们一起去公园散步吧。\n";
+    TempDir dir;
+    WithSaveDialog(text, "22kHz 16 Bit Mono", [&](CVelmoraDlg&, CSaveAudioDlg& save) {
+        auto* types = Control<QComboBox>(save, IDC_FILE_TYPE);
+        auto* byChapter = Control<QCheckBox>(save, IDC_BY_CHAPTER);
+        QStringList names;
+        for (int k = 0; k < types->count(); ++k)
+            names << types->itemText(k);
+        EXPECT_EQ(names, (QStringList{"WAV", "MP3", "Opus", "Ogg Vorbis", "FLAC"}));
+        EXPECT_EQ(types->currentText(), "WAV");
+        EXPECT_FALSE(byChapter->isChecked());
+
+        // One file: the file dialog offers the type chosen and adds its extension.
+        types->setCurrentIndex(1);
+        Control<QCheckBox>(save, IDC_NO_SPLIT)->click();
+        EXPECT_FALSE(byChapter->isEnabled()) << "one file has no chapters";
+        QStringList filters;
+        const SaveRun one = Save(save, [&](QFileDialog* d) {
+            filters = d->nameFilters();
+            ChooseFile(Q(dir / "book"))(d);
+        });
+        ASSERT_TRUE(one.finished);
+        ASSERT_EQ(filters.size(), 1);
+        EXPECT_TRUE(filters[0].startsWith("音频文件 (*.mp3)")) << filters[0].toStdString();
+        EXPECT_EQ(ReadWav(dir / "book.mp3").format, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+
+        // By chapter: a file a chapter, its title after its path, and a playlist.
+        Control<QCheckBox>(save, IDC_NO_SPLIT)->click();
+        EXPECT_TRUE(byChapter->isEnabled());
+        byChapter->setChecked(true);
+        const auto folder = dir / "西游记";
+        ASSERT_TRUE(Save(save, ChooseFile(Q(folder))).finished);
+        const auto lines = LogLines(save);
+        const char* titles[] = {"第一回 灵根育孕源流出", "第二回 悟彻菩提真妙理", "第三回 四海千山皆拱伏"};
+        for (int k = 1; k <= 3; ++k) {
+            const QString title = titles[k - 1];
+            const auto file = folder / ("西游记" + std::to_string(k) + ".mp3");
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), (Q(file) + " " + title).toStdU16String()), 1) << k;
+            EXPECT_GT(ReadWav(file).seconds, 1.0) << k;
+        }
+        EXPECT_EQ(CountLines(save, u"保存完成！"), 3);
+        EXPECT_TRUE(std::filesystem::exists(folder / "西游记.m3u8"));
+    });
+}
+
 TEST(SaveDialogTest, MinimizeHidesTheMainWindow)
 {
     WithSaveDialog(u"你好", "22kHz 16 Bit Mono", [](CVelmoraDlg& main, CSaveAudioDlg& save) {
