@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Speech benchmarks, side by side with eSpeak NG's own command line in one run.
 #
-#   bash bench/run.sh            chapter figures, the reading front end, first-sound latency,
-#                                window responsiveness
-#   bash bench/run.sh --novel    also a whole novel in one file: peak memory at 22 kHz, and
-#                                at 48 kHz stereo (past 4 GiB) that the file plays to its end
+#   bash bench/run.sh            chapter figures (in each file type too), the reading front end,
+#                                first-sound latency, window responsiveness
+#   bash bench/run.sh --novel    also a whole novel by chapter in each file type, and in one
+#                                file: peak memory at 22 kHz, and at 48 kHz stereo (past
+#                                4 GiB) that the file plays to its end
 #   bash bench/run.sh --accuracy also the pinyin of the polyphone development set, against
 #                                eSpeak NG's own reading (about four minutes)
 #
@@ -50,6 +51,16 @@ ours48=$(run3 "'$bench' file '$work/chapter.txt' '$work/ours48.wav' 48000 16 2")
 echo "48kHz 16 Bit Stereo: espeak-ng|sox ${cli48}s, Tembrix ${ours48}s, ratio $(ratio "$ours48" "$cli48") (target <= 1.10)"
 soxi -D "$work/cli22.wav" "$work/ours22.wav" | paste -sd' ' | awk '{ printf "audio: espeak-ng %.1fs, Tembrix %.1fs\n", $1, $2 }'
 
+# The chapter saved in each file type, next to WAV: size and time.
+save_bench=${TEMBRIX_BUILD_DIR:-build}/bin/save_bench
+for type in wav mp3 opus ogg flac; do
+  t=$(run3 "'$save_bench' '$work/chapter.txt' '$work/chapter.$type' $type one")
+  size=$(stat -c %s "$work/chapter.$type")
+  [ "$type" = wav ] && { wav_t=$t; wav_size=$size; }
+  echo "chapter as $type: ${t}s (ratio to WAV $(ratio "$t" "$wav_t"); target <= 2 for mp3 and opus), $size bytes (WAV / size $(ratio "$wav_size" "$size"); targets >= 6 for mp3, >= 12 for opus)"
+  rm -f "$work/chapter.$type"
+done
+
 # Decoding a novel, against iconv on the same bytes (best of five for both).
 for novel in sanguo-gbk.txt xiyouji-gb18030.txt; do
   "$bench" decode "$corpus/$novel"
@@ -84,6 +95,11 @@ iconv -f GB18030 -t UTF-8 "$corpus/sanguo-gbk.txt" | head -c 180000 | iconv -f U
 rm -rf "$work/split" "$work/one.wav"
 
 if [ "${1:-}" = "--novel" ]; then
+  # The whole novel split by chapter in each file type: time, size, peak memory.
+  for type in wav mp3 opus ogg flac; do
+    "$save_bench" "$corpus/sanguo-gbk.txt" "$work/novel-$type" $type chapters
+    rm -rf "$work/novel-$type"
+  done
   "$bench" file "$corpus/sanguo-gbk.txt" "$work/novel.wav" 22050 16 1
   soxi "$work/novel.wav" | grep -E 'Duration|File Size'
   rm -f "$work/novel.wav"
