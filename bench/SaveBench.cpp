@@ -9,12 +9,14 @@
 
 #include "app/text/TextFileDecoding.h"
 #include "convert/job/SaveJob.h"
+#include "platform/sapi/SynthesisWorkers.h"
 #include "platform/sapi/WaveFormat.h"
 
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -52,11 +54,14 @@ int main(int argc, char** argv)
     for (const auto& [name, value] : types)
         if (argc > 3 && std::strcmp(argv[3], name) == 0)
             type = &value;
-    const bool split = argc == 5 && std::strcmp(argv[4], "chapters") == 0;
-    if (!type || argc != 5 || (!split && std::strcmp(argv[4], "one") != 0)) {
-        std::fprintf(stderr, "usage: save_bench TEXT OUT wav|mp3|opus|ogg|flac one|chapters\n");
+    const bool split = argc >= 5 && std::strcmp(argv[4], "chapters") == 0;
+    if (!type || argc < 5 || argc > 6 || (!split && std::strcmp(argv[4], "one") != 0)) {
+        std::fprintf(stderr, "usage: save_bench TEXT OUT wav|mp3|opus|ogg|flac one|chapters [JOBS]\n");
         return 2;
     }
+    // Engines synthesising at once: 1 keeps synthesis in this process.
+    if (argc == 6)
+        sapi::SetSynthesisJobs(static_cast<unsigned>(std::atoi(argv[5])));
     std::ifstream in(argv[1], std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();

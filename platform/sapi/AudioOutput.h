@@ -29,6 +29,7 @@ public:
     HRESULT Write(const std::int16_t* frames, std::size_t frameCount) override;
     HRESULT EndOfSpeech(bool purged) override;
     HRESULT Status() override { return S_OK; }
+    bool PlaysLive() const override { return true; }
     void Abort() override;
 
 private:

@@ -31,6 +31,9 @@ public:
     virtual HRESULT EndOfSpeech(bool purged) = 0;
     // The failure that stops further writes, or S_OK.
     virtual HRESULT Status() = 0;
+    // A device plays as it is given speech, so its first sound must come
+    // soon; a file only needs all of it, in order.
+    virtual bool PlaysLive() const { return false; }
     // Called from any thread when speech is purged: a write or drain that is
     // waiting returns at once, and what a device still holds is dropped.
     virtual void Abort() {}

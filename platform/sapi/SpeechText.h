@@ -8,12 +8,15 @@
 
 namespace sapi {
 
+// The longest piece the voice gives the synthesiser at a time.
+inline constexpr std::size_t kSpeechPieceUnits = 200;
+
 class SpeechTextPieces {
 public:
     // Pieces hold at most maxUnits UTF-16 units of the text. They are kept
     // short because the synthesiser, once told to stop, still reads the rest
     // of its piece in silence: a short piece is what lets speech stop at once.
-    explicit SpeechTextPieces(std::u16string_view text, std::size_t maxUnits = 200);
+    explicit SpeechTextPieces(std::u16string_view text, std::size_t maxUnits = kSpeechPieceUnits);
 
     // The next piece; false when the text is used up. endsClause tells
     // whether the piece ends at a sentence or clause, where a pause belongs.

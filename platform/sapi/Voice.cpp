@@ -29,6 +29,25 @@ std::uint64_t CallerId()
     return id;
 }
 
+// Synthesises the pieces one after another on this process's own engine.
+HRESULT SynthesizeHere(const SynthesisWorkers::NextPiece& next, const SynthesisWorkers::PieceStarts& starts,
+                       const SynthesisWorkers::Audio& audio, const SynthesisWorkers::Cancelled& stopped)
+{
+    SynthesisPiece piece;
+    while (!stopped() && next(piece)) {
+        starts(piece);
+        for (const SynthesisPart& part : piece.parts) {
+            if (stopped())
+                break;
+            const HRESULT hr = EspeakEngine::Instance().Synthesize(part.text, part.voice, part.wordsPerMinute,
+                                                                   part.endPause, audio);
+            if (FAILED(hr))
+                return hr;
+        }
+    }
+    return S_OK;
+}
+
 }  // namespace
 
 int SpVoice::WordsPerMinute(LONG rate)
@@ -291,8 +310,12 @@ void SpVoice::Run()
     std::unique_lock lock(m_lock);
     for (;;) {
         m_changed.wait(lock, [this] { return m_stopping || (!m_queue.empty() && !m_paused); });
-        if (m_stopping)
+        if (m_stopping) {
+            // The workers were started by this thread and end with it.
+            lock.unlock();
+            m_workers.reset();
             break;
+        }
         Item item = std::move(m_queue.front());
         m_queue.pop_front();
         m_busy = true;
@@ -337,6 +360,20 @@ void SpVoice::Run()
     }
 }
 
+SynthesisWorkers* SpVoice::WorkersFor(const AudioSink& sink, std::size_t textUnits)
+{
+    const unsigned jobs = SynthesisJobs();
+    if (sink.PlaysLive() || jobs < 2 || textUnits <= kSpeechPieceUnits)
+        return nullptr;
+    if (!m_workers || m_workers->Count() != jobs) {
+        const std::string program = SynthesisWorkerProgram();
+        if (program.empty())
+            return nullptr;
+        m_workers = std::make_unique<SynthesisWorkers>(program, jobs);
+    }
+    return m_workers->EnsureStarted() ? m_workers.get() : nullptr;
+}
+
 HRESULT SpVoice::SpeakItem(const Item& item, std::uint64_t generation)
 {
     AudioSink* sink = SinkOf(item.output);
@@ -355,49 +392,57 @@ HRESULT SpVoice::SpeakItem(const Item& item, std::uint64_t generation)
         frames.clear();
         return SUCCEEDED(writeStatus);
     };
-    auto purged = [&] { return m_purges != generation; };
+    auto stopped = [&] { return m_purges != generation || FAILED(writeStatus); };
 
     // Mandarin voices read what the front end decides; the others read the
-    // text themselves.
+    // text themselves. The front end runs here, once, whoever synthesises.
     const std::shared_ptr<const reading::Reader> reader = ReaderForVoice(item.engineVoice);
     const std::string englishVoice = EnglishVoiceFor(item.engineVoice);
-    auto synthesize = [&](const std::string& utf8, const std::string& voice, bool endPause) {
-        return EspeakEngine::Instance().Synthesize(
-            utf8, voice, WordsPerMinute(m_rate), endPause, [&](const std::int16_t* samples, std::size_t count) {
-                if (purged())
-                    return false;
-                converter.Process(samples, count, m_volume, frames);
-                return deliver();
-            });
-    };
-
-    SpeechTextPieces pieces(item.text);
-    std::u16string_view piece;
-    bool endsClause = false;
-    for (;;) {
-        const auto start = static_cast<ULONG>(pieces.Position());
-        if (FAILED(writeStatus) || purged() || !pieces.Next(piece, endsClause))
-            break;
-        m_piecePosition = start;
-        m_pieceLength = static_cast<ULONG>(pieces.Position()) - start;
+    SpeechTextPieces pieces(item.text, kSpeechPieceUnits);
+    auto nextPiece = [&](SynthesisPiece& out) {
+        const std::size_t start = pieces.Position();
+        std::u16string_view piece;
+        bool endsClause = false;
+        if (!pieces.Next(piece, endsClause))
+            return false;
+        out.position = static_cast<unsigned long>(start);
+        out.length = static_cast<unsigned long>(pieces.Position() - start);
         // Inside the text a piece that ends a sentence keeps its pause; the
         // text's own end has none, as when eSpeak NG reads a text whole.
         const bool endPause = endsClause && !pieces.AtEnd();
+        const int speed = WordsPerMinute(m_rate);
+        out.parts.clear();
         if (!reader) {
-            if (HRESULT hr = synthesize(SpeechTextToUtf8(piece), item.engineVoice, endPause); FAILED(hr))
-                return hr;
-            continue;
+            out.parts.push_back({SpeechTextToUtf8(piece), item.engineVoice, speed, false});
+        } else {
+            for (reading::SpokenPart& part : reader->Speak(piece)) {
+                const bool english = part.language == reading::SpokenPart::Language::English;
+                out.parts.push_back({std::move(part.text), english ? englishVoice : item.engineVoice, speed, false});
+            }
         }
-        const std::vector<reading::SpokenPart> parts = reader->Speak(piece);
-        for (std::size_t k = 0; k < parts.size() && SUCCEEDED(writeStatus) && !purged(); ++k) {
-            const bool english = parts[k].language == reading::SpokenPart::Language::English;
-            const HRESULT hr = synthesize(parts[k].text, english ? englishVoice : item.engineVoice,
-                                          endPause && k + 1 == parts.size());
-            if (FAILED(hr))
-                return hr;
-        }
-    }
-    if (FAILED(writeStatus) || purged())
+        if (!out.parts.empty())
+            out.parts.back().endPause = endPause;
+        return true;
+    };
+    auto pieceStarts = [&](const SynthesisPiece& piece) {
+        m_piecePosition = piece.position;
+        m_pieceLength = piece.length;
+    };
+    auto audio = [&](const std::int16_t* samples, std::size_t count) {
+        if (stopped())
+            return false;
+        converter.Process(samples, count, m_volume, frames);
+        return deliver();
+    };
+
+    HRESULT hr;
+    if (SynthesisWorkers* workers = WorkersFor(*sink, item.text.size()))
+        hr = workers->Synthesize(nextPiece, pieceStarts, audio, stopped);
+    else
+        hr = SynthesizeHere(nextPiece, pieceStarts, audio, stopped);
+    if (FAILED(hr))
+        return hr;
+    if (stopped())
         return writeStatus;
     converter.Finish(frames);
     deliver();

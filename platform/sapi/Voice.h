@@ -14,13 +14,17 @@
 //   the Speak that caused it, so speech nobody waited for (a preview whose
 //   sound server went away) never fails a later caller's wait.
 // - Releasing the last reference stops the speech and ends the thread.
+// - A long text spoken into a file is synthesised by worker processes, one a
+//   core, and written in order; a failed worker fails that text only.
 
 #include "platform/sapi/AudioSink.h"
 #include "platform/sapi/Sapi.h"
+#include "platform/sapi/SynthesisWorkers.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -73,6 +77,10 @@ private:
     void Purge();
     void Run();
     HRESULT SpeakItem(const Item& item, std::uint64_t generation);
+    // The worker processes for a text spoken into `sink`, or null when the
+    // text is better synthesised here: for a device, a short text, one job,
+    // or where no worker can start.
+    SynthesisWorkers* WorkersFor(const AudioSink& sink, std::size_t textUnits);
 
     std::mutex m_lock;
     std::condition_variable m_changed;
@@ -97,6 +105,7 @@ private:
     ULONG m_currentStream = 0;                 // of the text being spoken
     std::atomic<ULONG> m_piecePosition{0};     // where its current piece starts
     std::atomic<ULONG> m_pieceLength{0};
+    std::unique_ptr<SynthesisWorkers> m_workers;  // used and ended by the voice's thread
     std::thread m_thread;
 };
 

@@ -4,8 +4,12 @@
 #include "convert/job/SaveJob.h"
 #include "support/Audio.h"
 #include "support/Corpus.h"
+#include "support/Process.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
 
 using namespace testsupport;
 
@@ -59,4 +63,26 @@ TEST(SaveJobTest, AStopEndsASplitSaveBeforeItsNextFile)
     EXPECT_TRUE(ReadWav(folder / "book1.wav").opened);
     EXPECT_FALSE(std::filesystem::exists(folder / "book2.wav"));
     EXPECT_TRUE(report.log.ends_with(u"保存工作已经结束！"));
+}
+
+TEST(SaveJobTest, AWorkerThatDiesFailsTheFileWithItsCause)
+{
+    TempDir dir;
+    const auto file = dir / "novel.wav";
+    const std::u16string text = IconvToUtf16(CorpusDir() / "sanguo-gbk.txt", "GB18030").substr(0, 40000);
+    RecordedReport report;
+    std::thread save([&] { SaveOneFile(Job(text, 1500), CString(file.u16string()), report); });
+    const bool started = WaitUntil([&] {
+        return !ChildProcesses("tembrix-speech-worker").empty() && std::filesystem::exists(file) &&
+               std::filesystem::file_size(file) > 1000000;
+    });
+    if (started)
+        kill(ChildProcesses("tembrix-speech-worker").front(), SIGKILL);
+    save.join();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(report.log, u"音频文件将保存到:\r\n" + file.u16string() +
+                              u"\r\n正在保存音频文件...\r\n保存时出现错误\r\n朗读进程意外中止，这个文件只保存了前面的部分。"
+                              u"请再保存一次。\r\n保存工作已经结束！");
+    EXPECT_TRUE(ChildProcesses("tembrix-speech-worker").empty());
+    EXPECT_GT(ReadWav(file).seconds, 10.0);
 }

@@ -2,6 +2,7 @@
 // Running a program of the build as a user would from a terminal: given
 // arguments and standard input, with a few environment variables changed.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,13 @@ struct ProcessResult {
     std::string out;
     std::string err;
 };
+
+// The processes this one started that run `program` (matched on the first 15
+// characters of its name, as the kernel keeps them).
+std::vector<int> ChildProcesses(const std::string& program);
+
+// Checks `done` every 10 ms until it holds or `seconds` have passed.
+bool WaitUntil(const std::function<bool()>& done, double seconds = 30);
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& input,
                          const std::map<std::string, std::string>& environment = {});

@@ -1,0 +1,194 @@
+// A long text spoken into a file is synthesised by worker processes: the audio
+// is the same as with one engine, in text order, and the workers end with the
+// text when one of them fails or the speech is stopped.
+
+#include "platform/sapi/SynthesisWorkers.h"
+#include "support/Audio.h"
+#include "support/Corpus.h"
+#include "support/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <sndfile.h>
+
+using namespace testsupport;
+
+namespace {
+
+constexpr const char* kWorker = "tembrix-speech-worker";
+
+std::vector<short> Samples(const std::filesystem::path& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        return {};
+    std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
+    samples.resize(static_cast<std::size_t>(sf_read_short(file, samples.data(), static_cast<sf_count_t>(samples.size()))));
+    sf_close(file);
+    return samples;
+}
+
+std::u16string Repeat(const std::u16string& text, int times)
+{
+    std::u16string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// Sentences without commas whose lengths differ, so that the lengths of the
+// stretches of speech between the pauses show their order.
+std::u16string SentencesOfDifferentLengths()
+{
+    const std::u16string words = u"天下大势分久必合合久必分周末七国分争并入于秦及秦灭之后楚汉分争又并入于汉"
+                                 u"汉朝自高祖斩白蛇而起义一统天下后来光武中兴传至献帝遂分为三国";
+    std::u16string text;
+    for (int length : {6, 30, 12, 44, 18, 36, 9, 26, 50, 15, 33, 21, 40, 8, 28, 47, 11, 24})
+        text += words.substr(0, static_cast<std::size_t>(length)) + (length % 3 ? u"。" : u"有3个人说OK。");
+    return text;
+}
+
+// The lengths, in 10 ms windows, of the stretches of speech between pauses of
+// a quarter second or more.
+std::vector<int> SentenceLengths(const std::vector<short>& samples)
+{
+    constexpr std::size_t window = 220;
+    std::vector<int> lengths;
+    int speech = 0, silence = 0;
+    for (std::size_t start = 0; start + window <= samples.size(); start += window) {
+        int peak = 0;
+        for (std::size_t i = start; i < start + window; ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        if (peak > 300) {
+            if (silence >= 25 && speech > 0) {
+                lengths.push_back(speech);
+                speech = 0;
+            }
+            speech += 1 + (speech > 0 ? silence : 0);
+            silence = 0;
+        } else {
+            ++silence;
+        }
+    }
+    if (speech > 0)
+        lengths.push_back(speech);
+    return lengths;
+}
+
+void ExpectSameSentences(const std::vector<int>& one, const std::vector<int>& many, const char* name)
+{
+    ASSERT_EQ(many.size(), one.size()) << name;
+    for (std::size_t i = 0; i < one.size(); ++i)
+        EXPECT_NEAR(many[i], one[i], 3 + one[i] / 20) << name << ", sentence " << i;
+}
+
+std::u16string NovelOpening(std::size_t units)
+{
+    return IconvToUtf16(CorpusDir() / "sanguo-gbk.txt", "GB18030").substr(0, units);
+}
+
+class ParallelSynthesisTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(sapi::SynthesisWorkerProgram().empty()); }
+    void TearDown() override { sapi::SetSynthesisJobs(0); }
+};
+
+}  // namespace
+
+TEST_F(ParallelSynthesisTest, WorkersGiveTheSameAudioInTextOrder)
+{
+    const struct Row {
+        const char* name;
+        std::u16string text;
+        bool usesWorkers;
+        bool sentencesInOrder;
+    } rows[] = {
+        {"sentences of different lengths, numbers and English words", SentencesOfDifferentLengths(), true, true},
+        {"one long sentence without a sentence end", Repeat(u"我们一起去公园散步看花", 50), true, false},
+        {"a text shorter than a piece", u"你好，世界。", false, true},
+    };
+    TempDir dir;
+    for (const Row& row : rows) {
+        sapi::SetSynthesisJobs(1);
+        CComPtr<ISpVoice> single = MakeVoice();
+        ASSERT_EQ(SpeakToFile(single, dir / "single.wav", PcmFormat(22050, 16, 1), row.text), S_OK) << row.name;
+
+        sapi::SetSynthesisJobs(2);
+        CComPtr<ISpVoice> parallel = MakeVoice();
+        ASSERT_EQ(SpeakToFile(parallel, dir / "parallel.wav", PcmFormat(22050, 16, 1), row.text), S_OK) << row.name;
+        // The workers stay for the voice's next text, and end with the voice.
+        EXPECT_EQ(!ChildProcesses(kWorker).empty(), row.usesWorkers) << row.name;
+        parallel.Release();
+        EXPECT_TRUE(ChildProcesses(kWorker).empty()) << row.name;
+
+        const std::vector<short> one = Samples(dir / "single.wav");
+        const std::vector<short> many = Samples(dir / "parallel.wav");
+        ASSERT_GT(one.size(), 22050u) << row.name;
+        // Every piece is the same engine call wherever it runs, so a piece out
+        // of place or a block lost or doubled shows as a difference.
+        EXPECT_NEAR(static_cast<double>(many.size()), static_cast<double>(one.size()), one.size() * 0.005) << row.name;
+        // eSpeak NG carries a little state from one call to the next, so the
+        // samples differ slightly with the engine a piece meets; the length
+        // and the order of the sentences do not.
+        EXPECT_EQ(SentenceLengths(many).size(), SentenceLengths(one).size()) << row.name;
+        if (row.sentencesInOrder)
+            ExpectSameSentences(SentenceLengths(one), SentenceLengths(many), row.name);
+    }
+}
+
+TEST_F(ParallelSynthesisTest, AKilledWorkerFailsTheTextAndLeavesNoWorkerBehind)
+{
+    sapi::SetSynthesisJobs(2);
+    TempDir dir;
+    CComPtr<ISpVoice> voice = MakeVoice();
+    CComPtr<ISpStreamFormat> previous;
+    ASSERT_EQ(voice->GetOutputStream(&previous), S_OK);
+    CComPtr<ISpStream> stream = BindFile(dir / "killed.wav", PcmFormat(22050, 16, 1));
+    ASSERT_TRUE(stream);
+    ASSERT_EQ(voice->SetOutput(stream, TRUE), S_OK);
+    ASSERT_EQ(voice->Speak(NovelOpening(40000).c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr), S_OK);
+    ASSERT_TRUE(WaitUntil([] { return ChildProcesses(kWorker).size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::file_size(dir / "killed.wav") > 1000000; }));
+
+    kill(ChildProcesses(kWorker).front(), SIGKILL);
+    EXPECT_EQ(voice->WaitUntilDone(INFINITE), sapi::SPERR_SYNTHESIS_WORKER_FAILED);
+    EXPECT_TRUE(ChildProcesses(kWorker).empty());
+
+    // What was written before the failure is a whole file.
+    ASSERT_EQ(voice->SetOutput(previous, FALSE), S_OK);
+    EXPECT_EQ(stream->Close(), S_OK);
+    stream.Release();
+    const WavInfo killed = ReadWav(dir / "killed.wav");
+    ASSERT_TRUE(killed.opened);
+    EXPECT_GT(killed.seconds, 10.0);
+    EXPECT_EQ(killed.decodedFrames, killed.frames);
+
+    // The next text starts new workers.
+    EXPECT_EQ(SpeakToFile(voice, dir / "after.wav", PcmFormat(22050, 16, 1), NovelOpening(1000)), S_OK);
+    EXPECT_FALSE(ChildProcesses(kWorker).empty());
+}
+
+TEST_F(ParallelSynthesisTest, StoppingTheSpeechStopsEveryWorker)
+{
+    sapi::SetSynthesisJobs(2);
+    TempDir dir;
+    CComPtr<ISpVoice> voice = MakeVoice();
+    CComPtr<ISpStream> stream = BindFile(dir / "stopped.wav", PcmFormat(22050, 16, 1));
+    ASSERT_TRUE(stream);
+    ASSERT_EQ(voice->SetOutput(stream, TRUE), S_OK);
+    ASSERT_EQ(voice->Speak(NovelOpening(40000).c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr), S_OK);
+    ASSERT_TRUE(WaitUntil([] { return ChildProcesses(kWorker).size() == 2; }));
+
+    ASSERT_EQ(voice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr), S_OK);
+    EXPECT_EQ(voice->WaitUntilDone(INFINITE), S_OK);
+    EXPECT_TRUE(ChildProcesses(kWorker).empty());
+    voice->SetOutput(nullptr, FALSE);
+    stream.Release();
+    const WavInfo stopped = ReadWav(dir / "stopped.wav");
+    ASSERT_TRUE(stopped.opened);
+    EXPECT_EQ(stopped.decodedFrames, stopped.frames);
+}
