@@ -3,14 +3,37 @@
 // messages, and returns the process's exit status.
 
 #include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace cli {
 
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitBadInput = 1;    // the input could not be used
+inline constexpr int kExitBadInput = 1;      // an input could not be read, or holds no text
+inline constexpr int kExitUsage = 2;         // the command line asks for something that does not exist
 inline constexpr int kExitNoDictionary = 3;  // the reading dictionary is missing or damaged
+inline constexpr int kExitOutputFailed = 4;  // an output could not be made or written whole
+inline constexpr int kExitNoEngine = 5;      // the speech engine or its voices are not installed
+inline constexpr int kExitInterrupted = 128; // plus the signal: 130 for Ctrl-C, 143 for SIGTERM
 
 int RunPinyin(std::istream& in, std::ostream& out, std::ostream& messages);
 int RunNormalize(std::istream& in, std::ostream& out, std::ostream& messages);
+
+struct ConvertOptions {
+    std::vector<std::string> inputs;  // text files, or "-" for standard input
+    std::string output;               // -o: a file, a folder to create, or an existing folder
+    std::optional<unsigned> split;    // characters a file
+    bool chapters = false;
+    std::string voice;                // id or name; empty for the default voice
+    std::string format = "22kHz 16 Bit Mono";
+    int rate = 0;
+    int volume = 100;
+    std::string type;                 // wav, mp3, opus, ogg, flac; empty to follow the extension
+    unsigned jobs = 0;                // 0: one a core
+    bool quiet = false;
+};
+
+int RunConvert(const ConvertOptions& options, std::istream& in, std::ostream& out, std::ostream& messages);
 
 }  // namespace cli

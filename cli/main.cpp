@@ -1,18 +1,76 @@
 // tembrix-cli: Tembrix's engines from a terminal, without a window.
 
 #include "cli/Commands.h"
+#include "cli/SpeechCatalog.h"
 
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 
+namespace {
+
+const char* const kExitStatuses = R"(Exit status:
+  0    done
+  1    an input could not be read, or holds no text
+  2    the command line is wrong (an unknown option, voice, format or file type)
+  3    the reading dictionary is missing or damaged (pinyin, normalize)
+  4    an output could not be made or written whole (the message names it)
+  5    the speech engine or its voices are not installed
+  130  stopped by Ctrl-C, 143 by SIGTERM: the files written stay whole, and the
+       one being written plays to where it stopped)";
+
+void AddConvert(CLI::App& app, cli::ConvertOptions& options, int& status)
+{
+    CLI::App* convert = app.add_subcommand(
+        "convert",
+        "Convert text files into audio files, as the save dialog saves them. INPUT is a text file (GBK/GB18030, "
+        "UTF-8 or UTF-16, found as \"打开txt文件\" finds it) or - for standard input. One input makes one file, "
+        "or with --split/--chapters a folder of numbered files and a playlist, beside the input unless -o says "
+        "where.");
+    convert->add_option("INPUT", options.inputs, "Text files to convert, or - for standard input")->required();
+    convert->add_option("-o,--output", options.output,
+                        "With one input: the file to write, or with --split/--chapters the folder to create. With "
+                        "several: an existing folder that receives one file or folder per input");
+    convert->add_option("--split", options.split, "Split into files of this many characters (分割字数)")
+        ->check(CLI::Range(1u, 2147483647u));
+    convert->add_flag("--chapters", options.chapters,
+                      "Split at chapter headings (第一回, 第12章, 序 …); chapters longer than --split (1500 unless "
+                      "given) are cut at a sentence end");
+    convert->add_option("--voice", options.voice, "Voice, by ID or by name (tembrix-cli voices); default: the first");
+    convert->add_option("--format", options.format, "Output format (tembrix-cli formats)")->capture_default_str();
+    convert->add_option("--rate", options.rate, "Rate, -10 to 10 (语速调节)")
+        ->check(CLI::Range(-10, 10))
+        ->capture_default_str();
+    convert->add_option("--volume", options.volume, "Volume, 0 to 100 (音量调节)")
+        ->check(CLI::Range(0, 100))
+        ->capture_default_str();
+    convert->add_option("--type", options.type,
+                        "File type: wav, mp3, opus, ogg or flac; default: from the extension of -o, else wav")
+        ->check(CLI::IsMember({"wav", "mp3", "opus", "ogg", "flac"}));
+    convert->add_option("--jobs", options.jobs, "Engines synthesising at once; default: one a processor core")
+        ->check(CLI::Range(1u, 256u));
+    convert->add_flag("-q,--quiet", options.quiet, "Print nothing but errors");
+    convert->footer(kExitStatuses);
+    convert->callback([&] { status = cli::RunConvert(options, std::cin, std::cout, std::cerr); });
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    CLI::App app{"Tembrix from a terminal: how Chinese text will be read.", "tembrix-cli"};
+    CLI::App app{"Tembrix from a terminal: convert Chinese text into audio files, and show how it will be read.",
+                 "tembrix-cli"};
     app.require_subcommand(1);
     app.set_version_flag("--version", "tembrix-cli " TEMBRIX_VERSION);
+    app.footer(kExitStatuses);
 
     int status = cli::kExitOk;
+    cli::ConvertOptions convertOptions;
+    AddConvert(app, convertOptions, status);
+    app.add_subcommand("voices", "List the voices, one a line as ID<TAB>NAME, the default first.")
+        ->callback([&] { status = cli::RunVoices(std::cout, std::cerr); });
+    app.add_subcommand("formats", "List the 36 output formats, one a line, in the main window's order.")
+        ->callback([&] { status = cli::RunFormats(std::cout); });
     app.add_subcommand("pinyin",
                        "Read UTF-8 text on standard input; for each line write the toned pinyin of every character: "
                        "one token per code point, '-' for what is not a Chinese character.")
@@ -22,6 +80,13 @@ int main(int argc, char** argv)
                        "as Chinese words.")
         ->callback([&] { status = cli::RunNormalize(std::cin, std::cout, std::cerr); });
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help and the version are not errors; anything else the parser
+        // refuses is a wrong command line.
+        const int printed = app.exit(error);
+        return printed == 0 ? 0 : cli::kExitUsage;
+    }
     return status;
 }

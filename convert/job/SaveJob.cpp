@@ -73,6 +73,7 @@ void SaveOneFile(const SaveJob& job, const CString& path, SaveReport& report)
         report.AppendLog(u"\r\n保存时出现错误");
         report.AppendLog(u"\r\n" + SaveFailureCause(status, path));
     }
+    report.FileEnded(path, status);
     report.AppendLog(u"\r\n保存工作已经结束！");
 }
 
@@ -130,6 +131,7 @@ void SaveSplitFiles(const SaveJob& job, const CString& folderPath, const CString
             file = SpeakIntoFile(job.voice, savedOutput, filePath, kind, text.Mid(piece->start, piece->length), report,
                                  AfterFailedSpeak::Stop);
             if (file.handOverFailed) {
+                report.FileEnded(filePath, file.status);
                 report.ScrollLog(scrollAmount);
                 break;  // no result line, and no further file
             }
@@ -143,6 +145,7 @@ void SaveSplitFiles(const SaveJob& job, const CString& folderPath, const CString
             report.AppendLog(u"\r\n保存时出现错误");
             report.AppendLog(u"\r\n" + (cause.IsEmpty() ? SaveFailureCause(status, filePath) : cause));
         }
+        report.FileEnded(filePath, status);
         report.ScrollLog(scrollAmount);
         scrollAmount += 3;
         ++index;
@@ -150,10 +153,12 @@ void SaveSplitFiles(const SaveJob& job, const CString& folderPath, const CString
 
     if (!playlist.empty()) {
         const CString playlistPath = folderPath + u"/" + baseName + u".m3u8";
-        if (const HRESULT hr = WritePlaylist(playlistPath.Str(), playlist); FAILED(hr)) {
+        const HRESULT hr = WritePlaylist(playlistPath.Str(), playlist);
+        if (FAILED(hr)) {
             report.AppendLog(u"\r\n\r\n播放列表保存时出现错误:\r\n" + playlistPath);
             report.AppendLog(u"\r\n" + SaveFailureCause(hr, playlistPath));
         }
+        report.FileEnded(playlistPath, hr);
     }
     report.AppendLog(u"\r\n保存工作已经结束！");
     report.ScrollLog(scrollAmount);

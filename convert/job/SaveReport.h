@@ -4,6 +4,7 @@
 // Called from the thread that runs the save.
 
 #include "platform/afxcore/CString.h"
+#include "platform/com/ComBase.h"
 
 class SaveReport {
 public:
@@ -21,6 +22,10 @@ public:
     // While the text is handed to the voice (the wait cursor).
     virtual void BeginHandOver() = 0;
     virtual void EndHandOver() = 0;
+
+    // A file of the save has ended, written whole (S_OK) or not: its path and
+    // result, for callers that act on results rather than read the log.
+    virtual void FileEnded(const CString& path, HRESULT status) {}
 
     // The user has asked the save to stop.
     virtual bool StopRequested() const = 0;

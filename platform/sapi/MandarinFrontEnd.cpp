@@ -2,15 +2,21 @@
 
 #include "reading/SharedDictionary.h"
 
+#include <algorithm>
+#include <cctype>
 #include <mutex>
 
 namespace sapi {
 
 namespace {
 
+// The voice may be named by its language ("cmn-latn-pinyin") or by its file
+// within eSpeak NG's data ("sit/cmn-Latn-pinyin"), with a variant after '+'.
 bool IsMandarinPinyinVoice(const std::string& engineVoice)
 {
-    const std::string_view name = engineVoice.substr(0, engineVoice.find('+'));
+    std::string name = engineVoice.substr(0, engineVoice.find('+'));
+    name = name.substr(name.find_last_of('/') + 1);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     return name == "cmn-latn-pinyin";
 }
 

@@ -11,7 +11,8 @@
 
 namespace sapi {
 
-// The front end for a voice (an espeak_SetVoiceByName name), or null: for
+// The front end for a voice (a name espeak_SetVoiceByName takes: its
+// language or its file, with a variant), or null: for
 // voices other than Mandarin, and when the reading dictionary cannot be
 // loaded, in which case Mandarin falls back to the voice's own reading.
 std::shared_ptr<const reading::Reader> ReaderForVoice(const std::string& engineVoice);

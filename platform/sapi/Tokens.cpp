@@ -78,6 +78,7 @@ std::shared_ptr<const TokenData> MakeVoiceToken(const std::string& language, con
     data->kind = TokenData::Kind::Voice;
     data->id = TokenRegistry::VoiceTokenId(language);
     data->engineVoice = engineVoice;
+    data->language = language;
     data->values[u""] = english;
     data->values[u"409"] = english;
     data->values[LanguageValueName(GetUserDefaultUILanguage())] = chinese;  // the interface language's name

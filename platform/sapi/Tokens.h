@@ -20,6 +20,7 @@ struct TokenData {
     std::u16string id;
     std::map<std::u16string, std::u16string> values;  // "" is the default value
     std::string engineVoice;                           // for voices: the name eSpeak NG selects it by
+    std::string language;                              // for voices: the language tag, "cmn-latn-pinyin"
 };
 
 // Every token the service knows, built once.

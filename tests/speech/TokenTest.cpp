@@ -1,5 +1,7 @@
 // Voice and audio-output tokens and categories.
 
+#include "platform/sapi/MandarinFrontEnd.h"
+#include "platform/sapi/Tokens.h"
 #include "support/Audio.h"
 #include "support/Corpus.h"
 #include "support/SoundServer.h"
@@ -114,4 +116,16 @@ TEST(TokenTest, NoSpeechDataMeansNoVoice)
     CComPtr<ISpObjectTokenCategory> category;
     ASSERT_EQ(category.CoCreateInstance(CLSID_SpObjectTokenCategory), S_OK);
     EXPECT_TRUE(FAILED(category->SetId(SPCAT_VOICES, FALSE)));
+}
+
+TEST(TokenTest, TheMandarinVoicesReadThroughTheFrontEndAndNoOtherDoes)
+{
+    // The front end is chosen by the name the voice gives the engine, which is
+    // the voice's file in eSpeak NG's data ("sit/cmn-Latn-pinyin+f2").
+    std::set<std::string> throughFrontEnd;
+    for (const auto& voice : sapi::TokenRegistry::Instance().Voices())
+        if (sapi::ReaderForVoice(voice->engineVoice))
+            throughFrontEnd.insert(voice->language);
+    EXPECT_EQ(throughFrontEnd, (std::set<std::string>{"cmn-latn-pinyin", "cmn-latn-pinyin-female"}));
+    EXPECT_EQ(sapi::EnglishVoiceFor("sit/cmn-Latn-pinyin+f2"), "en+f2");
 }

@@ -270,7 +270,10 @@ TEST(SaveSplitFilesTest, CutsTheTextIntoNumberedFiles)
                 const std::u16string piece = row.text.substr(k * row.count, row.count);
                 const auto reference = dir / ("piece" + std::to_string(k) + ".wav");
                 ASSERT_EQ(SpeakToFile(main.m_cpVoice, reference, PcmFormat(22050, 16, 1), piece), S_OK);
-                EXPECT_NEAR(ReadWav(file).seconds, ReadWav(reference).seconds, 0.1) << row.what << " file " << k + 1;
+                // Long pieces are synthesised by several engines, and an engine's
+                // audio varies by a few samples with what it said before.
+                const double seconds = ReadWav(reference).seconds;
+                EXPECT_NEAR(ReadWav(file).seconds, seconds, 0.1 + seconds * 0.001) << row.what << " file " << k + 1;
             }
         });
     }
