@@ -22,6 +22,12 @@ std::vector<int> ChildProcesses(const std::string& program);
 // Checks `done` every 10 ms until it holds or `seconds` have passed.
 bool WaitUntil(const std::function<bool()>& done, double seconds = 30);
 
+// Starts a program with its output and messages going to /dev/null; -1 when
+// it cannot start. WaitForExit gives its exit status, or 128 + the signal
+// that ended it.
+int StartProcess(const std::vector<std::string>& argv);
+int WaitForExit(int pid);
+
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& input,
                          const std::map<std::string, std::string>& environment = {});
 

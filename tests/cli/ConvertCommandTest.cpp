@@ -1,0 +1,159 @@
+// tembrix-cli convert, voices and formats, run as a user runs them.
+
+#include "support/Audio.h"
+#include "support/Corpus.h"
+#include "support/FileSystems.h"
+#include "support/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sstream>
+
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+ProcessResult Cli(const std::vector<std::string>& args, const std::string& input = {})
+{
+    std::vector<std::string> argv = {TEMBRIX_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProcess(argv, input);
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// 滚滚长江东逝水，浪花淘尽英雄。是非成败转头空。 in GBK, as a user's text file has it.
+const std::string kGbkText =
+    "\xb9\xf6\xb9\xf6\xb3\xa4\xbd\xad\xb6\xab\xca\xc5\xcb\xae\xa3\xac\xc0\xcb\xbb\xa8\xcc\xd4\xbe\xa1\xd3\xa2\xd0"
+    "\xdb\xa1\xa3\xca\xc7\xb7\xc7\xb3\xc9\xb0\xdc\xd7\xaa\xcd\xb7\xbf\xd5\xa1\xa3";
+
+}  // namespace
+
+TEST(ConvertCommandTest, CommandLinesAndWhatTheyMake)
+{
+    TempDir dir;
+    WriteBytes(dir / "三国.txt", kGbkText);
+    WriteBytes(dir / "b.txt", "你好，世界。");
+    WriteBytes(dir / "empty.txt", " \r\n");
+    fs::create_directory(dir / "many");
+    const std::string text = (dir / "三国.txt").string();
+
+    const struct Row {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::vector<std::string> made;  // files that must exist afterwards, under dir
+        std::string message;            // a part of what is said on standard error
+    } rows[] = {
+        {"one file beside the input", {text}, "", 0, {"三国.wav"}, ""},
+        {"the type from the extension", {text, "-o", (dir / "x.mp3").string()}, "", 0, {"x.mp3"}, ""},
+        {"a type given", {text, "--type", "opus", "--format", "48kHz 16 Bit Stereo", "-o", (dir / "y").string()},
+         "", 0, {"y"}, ""},
+        {"split into a new folder",
+         {text, "--split", "10", "-o", (dir / "book").string()},
+         "", 0, {"book/book1.wav", "book/book2.wav", "book/book3.wav", "book/book.m3u8"}, ""},
+        {"by chapter, no headings: by count",
+         {text, "--chapters", "--split", "20", "--voice", "中文（普通话，女声）", "--rate", "5", "--volume", "50"},
+         "", 0, {"三国/三国1.wav", "三国/三国2.wav", "三国/三国.m3u8"}, ""},
+        {"several inputs into a folder", {text, (dir / "b.txt").string(), "-o", (dir / "many").string()}, "", 0,
+         {"many/三国.wav", "many/b.wav"}, ""},
+        {"standard input", {"-", "-o", (dir / "stdin.flac").string()}, "你好。", 0, {"stdin.flac"}, ""},
+        {"a missing input", {(dir / "missing.txt").string()}, "", 1, {}, "cannot read"},
+        {"an input that is a folder", {(dir / "many").string(), "-o", (dir / "f.wav").string()}, "", 1, {},
+         "is a folder"},
+        {"an input without text", {(dir / "empty.txt").string()}, "", 1, {}, "holds no text"},
+        {"standard input without -o", {"-"}, "你好。", 2, {}, "needs -o"},
+        {"several inputs, -o not a folder", {text, text, "-o", (dir / "nofolder").string()}, "", 2, {},
+         "existing folder"},
+        {"an unknown voice", {text, "--voice", "klingon"}, "", 2, {}, "no voice \"klingon\""},
+        {"an unknown format", {text, "--format", "96kHz 24 Bit Mono"}, "", 2, {}, "no format"},
+        {"a rate out of range", {text, "--rate", "11"}, "", 2, {}, "--rate"},
+        {"saving over the text", {text, "-o", text}, "", 2, {}, "is the text being converted"},
+        {"a folder that cannot be made", {text, "--split", "10", "-o", (dir / "no/such/book").string()}, "", 4, {},
+         "cannot create the folder"},
+    };
+    for (const Row& row : rows) {
+        const ProcessResult result = Cli([&] {
+            std::vector<std::string> args = {"convert", "--quiet"};
+            args.insert(args.end(), row.args.begin(), row.args.end());
+            return args;
+        }(), row.input);
+        EXPECT_EQ(result.exitStatus, row.status) << row.what << ": " << result.err;
+        for (const std::string& made : row.made)
+            EXPECT_TRUE(fs::exists(dir / made)) << row.what << ": " << made;
+        if (row.message.empty())
+            EXPECT_EQ(result.err, "") << row.what;
+        else
+            EXPECT_NE(result.err.find(row.message), std::string::npos) << row.what << ": " << result.err;
+        EXPECT_EQ(result.out, "") << row.what << ": --quiet prints nothing";
+    }
+    EXPECT_GT(ReadWav(dir / "三国.wav").seconds, 3.0);
+    EXPECT_EQ(ReadBytes(dir / "x.mp3").substr(0, 3), "ID3");
+    EXPECT_EQ(ReadBytes(dir / "y").substr(0, 4), "OggS");
+    EXPECT_EQ(ReadBytes(dir / "stdin.flac").substr(0, 4), "fLaC");
+}
+
+TEST(ConvertCommandTest, AFullDiskNamesTheFileAndItsCause)
+{
+    TempDir dir;
+    fs::create_directory(dir / "disk");
+    SmallDisk disk(dir / "disk");
+    WriteBytes(dir / "long.txt", kGbkText + kGbkText + kGbkText + kGbkText);
+    const ProcessResult result = Cli({"convert", "--quiet", (dir / "long.txt").string(), "-o", (dir / "disk/long.wav").string()});
+    EXPECT_EQ(result.exitStatus, 4) << result.err;
+    EXPECT_NE(result.err.find((dir / "disk/long.wav").string() + " was not saved whole: the disk is full"),
+              std::string::npos)
+        << result.err;
+}
+
+TEST(ConvertCommandTest, TellsWhatItMadeAndListsVoicesAndFormats)
+{
+    TempDir dir;
+    WriteBytes(dir / "a.txt", kGbkText);
+    const ProcessResult made = Cli({"convert", (dir / "a.txt").string()});
+    EXPECT_EQ(made.exitStatus, 0) << made.err;
+    EXPECT_EQ(made.out, (dir / "a.txt").string() + " -> " + (dir / "a.wav").string() + "\n");
+
+    const std::vector<std::string> voices = Lines(Cli({"voices"}).out);
+    ASSERT_GT(voices.size(), 50u);
+    EXPECT_EQ(voices[0], "cmn-latn-pinyin\t中文（普通话）");
+    EXPECT_EQ(voices[1], "cmn-latn-pinyin-female\t中文（普通话，女声）");
+
+    const std::vector<std::string> formats = Lines(Cli({"formats"}).out);
+    ASSERT_EQ(formats.size(), 36u);
+    EXPECT_EQ(formats.front(), "11kHz 16 Bit Mono");
+    EXPECT_EQ(formats.back(), "8kHz 8 Bit Stereo");
+    EXPECT_TRUE(std::is_sorted(formats.begin(), formats.end()));
+
+    EXPECT_EQ(Cli({"--version"}).exitStatus, 0);
+    const ProcessResult help = Cli({"convert", "--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_NE(help.out.find("130  stopped by Ctrl-C"), std::string::npos);
+}
+
+TEST(ConvertCommandTest, CtrlCLeavesAWholeFile)
+{
+    TempDir dir;
+    const fs::path novel = CorpusDir() / "sanguo-gbk.txt";
+    const fs::path out = dir / "novel.wav";
+    const int pid = StartProcess({TEMBRIX_CLI_PATH, "convert", novel.string(), "-o", out.string()});
+    ASSERT_GT(pid, 0);
+    const bool writing = WaitUntil([&] { return fs::exists(out) && fs::file_size(out) > 4000000; });
+    kill(pid, SIGINT);
+    EXPECT_EQ(WaitForExit(pid), 130);
+    ASSERT_TRUE(writing);
+    const WavInfo info = ReadWav(out);
+    ASSERT_TRUE(info.opened);
+    EXPECT_GT(info.seconds, 40.0);
+    EXPECT_EQ(info.decodedFrames, info.frames);
+}
