@@ -6,6 +6,10 @@
 #   bash bench/run.sh --novel    also a whole novel by chapter in each file type, and in one
 #                                file: peak memory at 22 kHz, and at 48 kHz stereo (past
 #                                4 GiB) that the file plays to its end
+#   bash bench/run.sh --parallel also a whole novel into one file by tembrix-cli convert (every
+#                                core, and --jobs 1) and through the real dialogs, against
+#                                eSpeak NG's command line: time, the process tree's peak
+#                                memory, and how the pieces join (about ten minutes)
 #   bash bench/run.sh --accuracy also the pinyin of the polyphone development set, against
 #                                eSpeak NG's own reading (about four minutes)
 #
@@ -93,6 +97,39 @@ iconv -f GB18030 -t UTF-8 "$corpus/sanguo-gbk.txt" | head -c 180000 | iconv -f U
 "$ui_bench" "$work/chapters.txt" "$work/split" split 2>/dev/null | grep save
 "$ui_bench" "$work/chapters.txt" "$work/one.wav" single 2>/dev/null | grep save
 rm -rf "$work/split" "$work/one.wav"
+
+if [ "${1:-}" = "--parallel" ]; then
+  # Runs a command and prints its seconds and the peak of the proportional set
+  # size summed over it and its children (the synthesis workers), sampled
+  # every tenth of a second.
+  tree_run() {
+    local start end pid peak=0 sum p v
+    start=$(date +%s.%N)
+    "$@" >/dev/null 2>&1 &
+    pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
+      sum=0
+      for p in "$pid" $(pgrep -P "$pid"); do
+        v=$(awk '/^Pss:/ { print $2 }' "/proc/$p/smaps_rollup" 2>/dev/null || true)
+        sum=$((sum + ${v:-0}))
+      done
+      [ "$sum" -gt "$peak" ] && peak=$sum
+      sleep 0.1
+    done
+    wait "$pid" || true
+    end=$(date +%s.%N)
+    awk -v a="$start" -v b="$end" -v m="$peak" 'BEGIN { printf "%.1f s, peak %.1f MB", b - a, m / 1024 }'
+  }
+  cli=${TEMBRIX_BUILD_DIR:-build}/bin/tembrix-cli
+  iconv -f GB18030 -t UTF-8 "$corpus/sanguo-gbk.txt" > "$work/novel.utf8.txt"
+  echo "novel, espeak-ng -f: $(tree_run espeak-ng -v cmn-latn-pinyin -f "$work/novel.utf8.txt" -w "$work/espeak.wav")"
+  echo "novel, tembrix-cli convert ($(nproc) cores): $(tree_run "$cli" convert --quiet "$corpus/sanguo-gbk.txt" -o "$work/every.wav")"
+  echo "novel, tembrix-cli convert --jobs 1: $(tree_run "$cli" convert --quiet --jobs 1 "$corpus/sanguo-gbk.txt" -o "$work/one.wav")"
+  "${TEMBRIX_BUILD_DIR:-build}/bin/wav_joins" "$work/one.wav" "$work/every.wav" "$work/espeak.wav"
+  rm -f "$work/one.wav" "$work/every.wav" "$work/espeak.wav"
+  echo "novel through the dialogs, one file: $("$ui_bench" "$corpus/sanguo-gbk.txt" "$work/dialog.wav" single 2>/dev/null | grep save)"
+  rm -f "$work/dialog.wav"
+fi
 
 if [ "${1:-}" = "--novel" ]; then
   # The whole novel split by chapter in each file type: time, size, peak memory.

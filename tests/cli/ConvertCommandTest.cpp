@@ -144,16 +144,22 @@ TEST(ConvertCommandTest, TellsWhatItMadeAndListsVoicesAndFormats)
 TEST(ConvertCommandTest, CtrlCLeavesAWholeFile)
 {
     TempDir dir;
+    const fs::path messages = dir / "messages.txt";
     const fs::path novel = CorpusDir() / "sanguo-gbk.txt";
     const fs::path out = dir / "novel.wav";
-    const int pid = StartProcess({TEMBRIX_CLI_PATH, "convert", novel.string(), "-o", out.string()});
+    const int pid = StartProcess({TEMBRIX_CLI_PATH, "convert", novel.string(), "-o", out.string()}, messages);
     ASSERT_GT(pid, 0);
     const bool writing = WaitUntil([&] { return fs::exists(out) && fs::file_size(out) > 4000000; });
-    kill(pid, SIGINT);
+    // As a terminal sends it: to the whole job, the synthesis workers too.
+    kill(-pid, SIGINT);
     EXPECT_EQ(WaitForExit(pid), 130);
     ASSERT_TRUE(writing);
     const WavInfo info = ReadWav(out);
     ASSERT_TRUE(info.opened);
     EXPECT_GT(info.seconds, 40.0);
     EXPECT_EQ(info.decodedFrames, info.frames);
+    const std::string said = ReadBytes(messages);
+    EXPECT_NE(said.find("interrupted; " + out.string() + " holds the speech up to where it stopped"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("not saved whole"), std::string::npos) << said;
 }

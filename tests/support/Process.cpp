@@ -53,7 +53,7 @@ bool WaitUntil(const std::function<bool()>& done, double seconds)
     return true;
 }
 
-int StartProcess(const std::vector<std::string>& argv)
+int StartProcess(const std::vector<std::string>& argv, const std::string& messagesPath)
 {
     std::vector<std::string> copies = argv;
     std::vector<char*> args;
@@ -64,9 +64,14 @@ int StartProcess(const std::vector<std::string>& argv)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, messagesPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
-    const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int started = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return started == 0 ? pid : -1;
 }

@@ -22,10 +22,12 @@ std::vector<int> ChildProcesses(const std::string& program);
 // Checks `done` every 10 ms until it holds or `seconds` have passed.
 bool WaitUntil(const std::function<bool()>& done, double seconds = 30);
 
-// Starts a program with its output and messages going to /dev/null; -1 when
-// it cannot start. WaitForExit gives its exit status, or 128 + the signal
+// Starts a program with its output and messages going to /dev/null, in a
+// process group of its own as a shell starts a job (its id is the program's);
+// -1 when it cannot start. WaitForExit gives its exit status, or 128 + the signal
 // that ended it.
-int StartProcess(const std::vector<std::string>& argv);
+// Its messages go to `messagesPath` when one is given.
+int StartProcess(const std::vector<std::string>& argv, const std::string& messagesPath = "/dev/null");
 int WaitForExit(int pid);
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& input,

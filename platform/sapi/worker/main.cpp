@@ -32,6 +32,12 @@ int main(int argc, char** argv)
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (std::to_string(getppid()) != argv[1])
         return 0;
+    // Ctrl-C in a terminal reaches the whole process group, and a service
+    // manager may send SIGTERM to every process of the program. Those are the
+    // parent's to handle: it stops its workers itself once the file it is
+    // writing is closed, so a worker must not end first and fail that file.
+    std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGTERM, SIG_IGN);
 
     constexpr int channel = 0;
     for (;;) {
