@@ -34,6 +34,8 @@ struct ConvertOptions {
     bool quiet = false;
 };
 
-int RunConvert(const ConvertOptions& options, std::istream& in, std::ostream& out, std::ostream& messages);
+// Reads standard input itself when an input is "-": the bytes as they are, for
+// the decoding to judge.
+int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& messages);
 
 }  // namespace cli

@@ -244,7 +244,7 @@ bool IsFolder(const std::string& path)
 
 }  // namespace
 
-int RunConvert(const ConvertOptions& options, std::istream&, std::ostream& out, std::ostream& messages)
+int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& messages)
 {
     auto fail = [&](const std::string& text, int status) {
         messages << "tembrix-cli: " << text << ".\n";

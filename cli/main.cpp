@@ -51,7 +51,7 @@ void AddConvert(CLI::App& app, cli::ConvertOptions& options, int& status)
         ->check(CLI::Range(1u, 256u));
     convert->add_flag("-q,--quiet", options.quiet, "Print nothing but errors");
     convert->footer(kExitStatuses);
-    convert->callback([&] { status = cli::RunConvert(options, std::cin, std::cout, std::cerr); });
+    convert->callback([&] { status = cli::RunConvert(options, std::cout, std::cerr); });
 }
 
 }  // namespace

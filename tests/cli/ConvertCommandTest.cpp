@@ -1,9 +1,12 @@
 // tembrix-cli convert, voices and formats, run as a user runs them.
 
 #include "support/Audio.h"
+#include "support/CliRunner.h"
 #include "support/Corpus.h"
 #include "support/FileSystems.h"
 #include "support/Process.h"
+
+#include "platform/base/Utf.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +17,6 @@ using namespace testsupport;
 namespace fs = std::filesystem;
 
 namespace {
-
-ProcessResult Cli(const std::vector<std::string>& args, const std::string& input = {})
-{
-    std::vector<std::string> argv = {TEMBRIX_CLI_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProcess(argv, input);
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -145,7 +141,8 @@ TEST(ConvertCommandTest, CtrlCLeavesAWholeFile)
 {
     TempDir dir;
     const fs::path messages = dir / "messages.txt";
-    const fs::path novel = CorpusDir() / "sanguo-gbk.txt";
+    const fs::path novel = dir / "novel.txt";
+    WriteBytes(novel, Utf16ToUtf8(LongText(200000)));
     const fs::path out = dir / "novel.wav";
     const int pid = StartProcess({TEMBRIX_CLI_PATH, "convert", novel.string(), "-o", out.string()}, messages);
     ASSERT_GT(pid, 0);

@@ -1,23 +1,12 @@
 // tembrix-cli pinyin and normalize, run as a user runs them.
 
+#include "support/CliRunner.h"
 #include "support/Corpus.h"
 #include "support/Process.h"
 
 #include <gtest/gtest.h>
 
 using namespace testsupport;
-
-namespace {
-
-ProcessResult Cli(const std::vector<std::string>& args, const std::string& input,
-                  const std::map<std::string, std::string>& environment = {})
-{
-    std::vector<std::string> argv = {TEMBRIX_CLI_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProcess(argv, input, environment);
-}
-
-}  // namespace
 
 TEST(ReadingCommandsTest, LinesInLinesOut)
 {

@@ -69,7 +69,7 @@ TEST(SaveJobTest, AWorkerThatDiesFailsTheFileWithItsCause)
 {
     TempDir dir;
     const auto file = dir / "novel.wav";
-    const std::u16string text = IconvToUtf16(CorpusDir() / "sanguo-gbk.txt", "GB18030").substr(0, 40000);
+    const std::u16string text = LongText(40000);
     RecordedReport report;
     std::thread save([&] { SaveOneFile(Job(text, 1500), CString(file.u16string()), report); });
     const bool started = WaitUntil([&] {

@@ -86,11 +86,6 @@ void ExpectSameSentences(const std::vector<int>& one, const std::vector<int>& ma
         EXPECT_NEAR(many[i], one[i], 3 + one[i] / 20) << name << ", sentence " << i;
 }
 
-std::u16string NovelOpening(std::size_t units)
-{
-    return IconvToUtf16(CorpusDir() / "sanguo-gbk.txt", "GB18030").substr(0, units);
-}
-
 class ParallelSynthesisTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(sapi::SynthesisWorkerProgram().empty()); }
@@ -150,7 +145,7 @@ TEST_F(ParallelSynthesisTest, AKilledWorkerFailsTheTextAndLeavesNoWorkerBehind)
     CComPtr<ISpStream> stream = BindFile(dir / "killed.wav", PcmFormat(22050, 16, 1));
     ASSERT_TRUE(stream);
     ASSERT_EQ(voice->SetOutput(stream, TRUE), S_OK);
-    ASSERT_EQ(voice->Speak(NovelOpening(40000).c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr), S_OK);
+    ASSERT_EQ(voice->Speak(LongText(40000).c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr), S_OK);
     ASSERT_TRUE(WaitUntil([] { return ChildProcesses(kWorker).size() == 2; }));
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::file_size(dir / "killed.wav") > 1000000; }));
 
@@ -168,7 +163,7 @@ TEST_F(ParallelSynthesisTest, AKilledWorkerFailsTheTextAndLeavesNoWorkerBehind)
     EXPECT_EQ(killed.decodedFrames, killed.frames);
 
     // The next text starts new workers.
-    EXPECT_EQ(SpeakToFile(voice, dir / "after.wav", PcmFormat(22050, 16, 1), NovelOpening(1000)), S_OK);
+    EXPECT_EQ(SpeakToFile(voice, dir / "after.wav", PcmFormat(22050, 16, 1), LongText(1000)), S_OK);
     EXPECT_FALSE(ChildProcesses(kWorker).empty());
 }
 
@@ -180,7 +175,7 @@ TEST_F(ParallelSynthesisTest, StoppingTheSpeechStopsEveryWorker)
     CComPtr<ISpStream> stream = BindFile(dir / "stopped.wav", PcmFormat(22050, 16, 1));
     ASSERT_TRUE(stream);
     ASSERT_EQ(voice->SetOutput(stream, TRUE), S_OK);
-    ASSERT_EQ(voice->Speak(NovelOpening(40000).c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr), S_OK);
+    ASSERT_EQ(voice->Speak(LongText(40000).c_str(), SPF_ASYNC | SPF_IS_NOT_XML, nullptr), S_OK);
     ASSERT_TRUE(WaitUntil([] { return ChildProcesses(kWorker).size() == 2; }));
 
     ASSERT_EQ(voice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr), S_OK);

@@ -13,6 +13,19 @@ std::filesystem::path CorpusDir()
     return TEMBRIX_CORPUS_DIR;
 }
 
+std::u16string LongText(std::size_t units)
+{
+    const std::u16string words = u"天下大势分久必合合久必分周末七国分争并入于秦及秦灭之后楚汉分争又并入于汉汉朝自高祖斩白蛇"
+                                 u"而起义一统天下后来光武中兴传至献帝遂分为三国推其致乱之由殆始于桓灵二帝桓帝禁锢善类崇信宦官";
+    std::u16string text;
+    for (std::size_t sentence = 0; text.size() < units; ++sentence) {
+        const std::size_t start = (sentence * 7) % 40, length = 8 + (sentence * 13) % 30;
+        text += words.substr(start, length) + (sentence % 4 == 3 ? u"！" : u"，");
+        text += words.substr((start + 11) % 40, 6 + sentence % 9) + u"。";
+    }
+    return text.substr(0, units);
+}
+
 std::string ReadBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
