@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>
+#include <optional>
+#include <unicode/ucsdet.h>
 
 namespace {
 
@@ -50,6 +52,8 @@ const char* IconvName(TextEncoding encoding)
     case TextEncoding::Utf16LE: return "UTF-16LE";
     case TextEncoding::Utf16BE: return "UTF-16BE";
     case TextEncoding::Gb18030: return "GB18030";
+    // The Hong Kong set holds all of Big5 and the characters Hong Kong adds.
+    case TextEncoding::Big5: return "BIG5-HKSCS";
     }
     return "UTF-8";
 }
@@ -126,6 +130,10 @@ namespace {
 // far on the other side.
 constexpr std::size_t kWellFormedPerFlaw = 8;
 
+// ICU is sure of Big5 (100) after a line of it, and says 10 of a few bytes
+// that could be anything; below half, its word is a guess.
+constexpr int32_t kBig5Confidence = 50;
+
 // Counts until the end, or, with `decideEarly`, until the rest of the bytes
 // could no longer bring the well-formed characters up to kWellFormedPerFlaw
 // for each flaw (at most one character for every two bytes left).
@@ -163,6 +171,80 @@ Utf8Census Census(std::string_view bytes, bool decideEarly)
     return census;
 }
 
+// Whether a UTF-16 unit is one a Chinese text is made of: line breaks and
+// tabs, printable ASCII, general punctuation, CJK symbols and punctuation,
+// the CJK ideographs and the full-width forms.
+bool CommonInChineseText(unsigned unit)
+{
+    return unit == 0x09 || unit == 0x0A || unit == 0x0D || (unit >= 0x20 && unit < 0x7F) ||
+           (unit >= 0x2000 && unit <= 0x206F) || (unit >= 0x3000 && unit <= 0x303F) ||
+           (unit >= 0x3400 && unit <= 0x4DBF) || (unit >= 0x4E00 && unit <= 0x9FFF) ||
+           (unit >= 0xFF00 && unit <= 0xFFEF);
+}
+
+// Whether both bytes of a unit are printable ASCII: two letters of a
+// one-byte text read as UTF-16 look like a CJK ideograph.
+bool BothBytesPrintable(unsigned char a, unsigned char b)
+{
+    return a >= 0x20 && a < 0x7F && b >= 0x20 && b < 0x7F;
+}
+
+// UTF-16 without a byte-order mark: read as units of either byte order, at
+// least nine in ten of the first 32 768 units are ones Chinese text is made
+// of, and more than in the other order. Text in a one-byte or two-byte
+// Chinese encoding read as UTF-16 falls far below that, except ASCII, whose
+// pairs of letters land among the ideographs; so at most half the units may
+// be two printable ASCII bytes (about a fifth are in Chinese UTF-16), and a
+// text of fewer than 16 units is too short to tell.
+std::optional<TextEncoding> Utf16ByItsUnits(std::string_view bytes)
+{
+    constexpr std::size_t kFewestUnits = 16;
+    if (bytes.size() < 2 * kFewestUnits || bytes.size() % 2 != 0)
+        return std::nullopt;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t units = std::min<std::size_t>(bytes.size() / 2, 32768);
+    std::size_t littleEndian = 0, bigEndian = 0, asciiPairs = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        const unsigned char first = p[2 * i], second = p[2 * i + 1];
+        littleEndian += CommonInChineseText(first | (second << 8));
+        bigEndian += CommonInChineseText((first << 8) | second);
+        asciiPairs += BothBytesPrintable(first, second);
+    }
+    const std::size_t needed = units - units / 10;
+    if (asciiPairs * 2 > units)
+        return std::nullopt;
+    if (littleEndian >= needed && littleEndian > bigEndian)
+        return TextEncoding::Utf16LE;
+    if (bigEndian >= needed && bigEndian > littleEndian)
+        return TextEncoding::Utf16BE;
+    return std::nullopt;
+}
+
+// Between the two double-byte encodings of Chinese, ICU's detector judges by
+// the first 64 KB; GB18030 unless it is more confident of Big5.
+TextEncoding ChineseDoubleByteEncoding(std::string_view bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCharsetDetector* detector = ucsdet_open(&status);
+    if (U_FAILURE(status))
+        return TextEncoding::Gb18030;
+    const std::string_view sample = bytes.substr(0, 65536);
+    ucsdet_setText(detector, sample.data(), static_cast<int32_t>(sample.size()), &status);
+    int32_t found = 0;
+    const UCharsetMatch** matches = ucsdet_detectAll(detector, &found, &status);
+    int32_t gb18030 = 0, big5 = 0;
+    for (int32_t i = 0; U_SUCCESS(status) && i < found; ++i) {
+        const std::string_view name = ucsdet_getName(matches[i], &status);
+        const int32_t confidence = ucsdet_getConfidence(matches[i], &status);
+        if (name == "GB18030")
+            gb18030 = std::max(gb18030, confidence);
+        else if (name == "Big5")
+            big5 = std::max(big5, confidence);
+    }
+    ucsdet_close(detector);
+    return big5 > gb18030 && big5 >= kBig5Confidence ? TextEncoding::Big5 : TextEncoding::Gb18030;
+}
+
 }  // namespace
 
 Utf8Census CountUtf8(std::string_view bytes)
@@ -179,8 +261,11 @@ EncodingGuess DetectTextEncoding(std::string_view bytes)
     if (bytes.substr(0, 2) == std::string_view("\xFE\xFF", 2))
         return {TextEncoding::Utf16BE, 2};
     const Utf8Census census = Census(bytes, true);
-    const bool utf8 = census.illFormed == 0 || census.multiByte >= kWellFormedPerFlaw * census.illFormed;
-    return {utf8 ? TextEncoding::Utf8 : TextEncoding::Gb18030, 0};
+    if (census.illFormed == 0 || census.multiByte >= kWellFormedPerFlaw * census.illFormed)
+        return {TextEncoding::Utf8, 0};
+    if (const std::optional<TextEncoding> utf16 = Utf16ByItsUnits(bytes))
+        return {*utf16, 0};
+    return {ChineseDoubleByteEncoding(bytes), 0};
 }
 
 std::u16string DecodeTextFile(std::string_view bytes)

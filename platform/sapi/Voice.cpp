@@ -7,6 +7,8 @@
 #include "platform/sapi/SpeechText.h"
 #include "platform/sapi/Tokens.h"
 
+#include <espeak-ng/speak_lib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -53,7 +55,14 @@ HRESULT SynthesizeHere(const SynthesisWorkers::NextPiece& next, const SynthesisW
 int SpVoice::WordsPerMinute(LONG rate)
 {
     rate = std::clamp<LONG>(rate, SPMIN_RATE, SPMAX_RATE);
-    return static_cast<int>(std::lround(175.0 * std::pow(3.0, rate / 10.0)));
+    // The faster half triples the usual speed at +10. The slower half cannot
+    // divide it by three: the engine goes no slower than espeakRATE_MINIMUM,
+    // so it reaches that floor at -10 in equal ratios, and every position of
+    // the slider keeps a speed of its own.
+    if (rate >= 0)
+        return static_cast<int>(std::lround(espeakRATE_NORMAL * std::pow(3.0, rate / 10.0)));
+    const double slowest = static_cast<double>(espeakRATE_MINIMUM) / espeakRATE_NORMAL;
+    return static_cast<int>(std::lround(espeakRATE_NORMAL * std::pow(slowest, -rate / 10.0)));
 }
 
 HRESULT SpVoice::Create(SpVoice** voice)

@@ -5,6 +5,21 @@
 
 using namespace testsupport;
 
+namespace {
+
+std::string Utf16Bytes(const std::u16string& text, bool bigEndian)
+{
+    std::string bytes;
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+}  // namespace
+
 TEST(TextFileDecodingTest, CorpusNovelsDecodeExactlyAsIconvDoes)
 {
     const struct {
@@ -98,6 +113,14 @@ TEST(TextFileDecodingTest, NearlyUtf8StaysUtf8AndGbkStaysGbk)
         chapterText += u"第一回，灵根育孕源流出。";
     }
     const std::string cut = chapter.substr(0, chapter.size() - 1);  // the last character cut in half
+    // The opening lines of 三国演义 in Big5.
+    const std::string kBig5 =
+        "\xBA\x75\xBA\x75\xAA\xF8\xA6\xBF\xAA\x46\xB3\x75\xA4\xF4\xA1\x41\xAE\xF6\xAA\xE1\xB2\x5E\xBA\xC9\xAD"
+        "\x5E\xB6\xAF\xA1\x43\xAC\x4F\xAB\x44\xA6\xA8\xB1\xD1\xC2\xE0\xC0\x59\xAA\xC5\xA1\x41\xAB\x43\xA4\x73"
+        "\xA8\xCC\xC2\xC2\xA6\x62\xA1\x41\xB4\x58\xAB\xD7\xA4\x69\xB6\xA7\xAC\xF5\xA1\x43\xA5\xD5\xBE\x76\xBA"
+        "\xAE\xBE\xF6\xA6\xBF\xB2\x5A\xA4\x57\xA1\x41\xBA\x44\xAC\xDD\xAC\xEE\xA4\xEB\xAC\x4B\xAD\xB7\xA1\x43"
+        "\xA4\x40\xB3\xFD\xBF\x42\xB0\x73\xB3\xDF\xAC\xDB\xB3\x7B\xA1\x41\xA5\x6A\xA4\xB5\xA6\x68\xA4\xD6\xA8"
+        "\xC6\xA1\x41\xB3\xA3\xA5\x49\xAF\xBA\xBD\xCD\xA4\xA4\xA1\x43";
     const struct Row {
         const char* what;
         std::string bytes;
@@ -113,6 +136,14 @@ TEST(TextFileDecodingTest, NearlyUtf8StaysUtf8AndGbkStaysGbk)
         {"GBK", "\xB5\xDA\xD2\xBB\xBB\xD8\xA3\xAC\xC1\xE9\xB8\xF9", TextEncoding::Gb18030, u"第一回，灵根"},
         {"GBK with UTF-8-like pairs", "\xC4\xE3\xBA\xC3\xD6\xD0\xCE\xC4", TextEncoding::Gb18030, u"你好中文"},
         {"Latin-1 in ASCII", "caf\xE9 au lait", TextEncoding::Gb18030, u"caf\uFFFD au lait"},
+        {"UTF-16 LE without a byte-order mark", Utf16Bytes(u"你好，世界。今天天气很好。\r\nOK", false),
+         TextEncoding::Utf16LE, u"你好，世界。今天天气很好。\r\nOK"},
+        {"UTF-16 BE without a byte-order mark", Utf16Bytes(u"你好，世界。今天天气很好。\r\nOK", true),
+         TextEncoding::Utf16BE, u"你好，世界。今天天气很好。\r\nOK"},
+        {"Big5 from Taiwan", kBig5, TextEncoding::Big5,
+         u"滾滾長江東逝水，浪花淘盡英雄。是非成敗轉頭空，青山依舊在，幾度夕陽紅。白髮漁樵江渚上，慣看秋月春風。"
+         u"一壺濁酒喜相逢，古今多少事，都付笑談中。"},
+        {"a short text either could be: GBK as before", "\xC4\xE3\xBA\xC3", TextEncoding::Gb18030, u"你好"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(DetectTextEncoding(row.bytes).encoding, row.encoding) << row.what;

@@ -4,7 +4,12 @@
 #include "support/Corpus.h"
 #include "support/SoundServer.h"
 
+#include "platform/sapi/Voice.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 #include <sndfile.h>
 
@@ -54,6 +59,28 @@ TEST(VoiceFileTest, WritesEachFormatWithTheSameSpeech)
         EXPECT_NEAR(info.seconds, reference, reference * 0.03) << row.name;
         EXPECT_GT(info.voicedFraction, 0.3) << row.name;
     }
+}
+
+TEST(VoiceFileTest, EveryRatePositionHasASpeedOfItsOwn)
+{
+    // The engine goes no slower than 80 words a minute: the slow half of the
+    // slider ends there, so that no two positions sound the same.
+    std::vector<int> speeds;
+    for (LONG rate = -10; rate <= 10; ++rate)
+        speeds.push_back(sapi::SpVoice::WordsPerMinute(rate));
+    EXPECT_EQ(speeds.front(), 80);
+    EXPECT_EQ(speeds[10], 175);
+    EXPECT_EQ(speeds.back(), 525);
+    EXPECT_TRUE(std::adjacent_find(speeds.begin(), speeds.end(), std::greater_equal<int>()) == speeds.end());
+
+    TempDir dir;
+    CComPtr<ISpVoice> voice = MakeVoice();
+    ASSERT_TRUE(voice);
+    voice->SetRate(-10);
+    const double slowest = SecondsOf(voice, dir, kSentence, "slowest.wav");
+    voice->SetRate(-8);
+    const double slower = SecondsOf(voice, dir, kSentence, "slower.wav");
+    EXPECT_GT(slowest, slower * 1.08);
 }
 
 TEST(VoiceFileTest, RateAndVolumeShapeTheSpeech)

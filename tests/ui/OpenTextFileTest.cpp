@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -186,5 +187,22 @@ TEST(OpenTextFileTest, DevicesAndPipesAreRefusedWithoutWaiting)
             EXPECT_EQ(dlg.m_strText.Str(), u"旧文字");
             EXPECT_EQ(editor->toPlainText(), "旧文字");
         });
+    }
+}
+
+TEST(OpenTextFileTest, FileDialogsLeaveTheUsersSettingsAlone)
+{
+    // Qt's file dialog would keep its history in the user's "QtProject.conf".
+    const std::filesystem::path settings =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString() + "/QtProject.conf";
+    const bool existed = std::filesystem::exists(settings);
+    const auto written = existed ? std::filesystem::last_write_time(settings) : std::filesystem::file_time_type{};
+    TempDir dir;
+    WriteBytes(dir / "a.txt", "你好");
+    CVelmoraDlg dlg;
+    RunModal(dlg, [&] { EXPECT_TRUE(Open(dlg, dir / "a.txt").empty()); });
+    EXPECT_EQ(std::filesystem::exists(settings), existed);
+    if (existed) {
+        EXPECT_EQ(std::filesystem::last_write_time(settings), written);
     }
 }

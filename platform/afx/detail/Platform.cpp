@@ -8,7 +8,9 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 namespace afx {
@@ -17,6 +19,9 @@ struct Platform::State {
     State(int& argc, char** argv) : app(argc, argv) {}
     QApplication app;
     QTranslator qtTranslations;
+    // Where the toolkit's own settings go while the program runs; removed
+    // with it. See Platform::Platform.
+    QTemporaryDir toolkitSettings;
 };
 
 Platform::Platform(int& argc, char** argv)
@@ -25,6 +30,14 @@ Platform::Platform(int& argc, char** argv)
     // own texts (standard buttons, file dialogs) are too.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     m_state = std::make_unique<State>(argc, argv);
+    // The program keeps nothing between runs, but Qt's file dialog saves its
+    // history and layout in the user's settings ("QtProject.conf"). Pointing
+    // the user settings at a folder of this run keeps the home folder as the
+    // program found it.
+    if (m_state->toolkitSettings.isValid()) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_state->toolkitSettings.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_state->toolkitSettings.path());
+    }
     if (m_state->qtTranslations.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&m_state->qtTranslations);
