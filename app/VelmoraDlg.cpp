@@ -47,6 +47,14 @@ BOOL CVelmoraDlg::OnInitDialog()
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
 
+    // The editor has no label beside it; the sliders and the count say their
+    // ranges to those who cannot see them.
+    GetDlgItem(IDC_TEXT)->SetAccessibleName(u"文本");
+    GetDlgItem(IDC_TEXT)->SetAccessibleDescription(u"要朗读或保存的文字");
+    GetDlgItem(IDC_PREVIEW_COUNT)->SetAccessibleDescription(u"试听时朗读开头的字数");
+    GetDlgItem(IDC_VOLUME)->SetAccessibleDescription(u"0 到 100");
+    GetDlgItem(IDC_RATE)->SetAccessibleDescription(u"-10 最慢，0 正常，10 最快");
+
     g_pMainDlg = this;
 
     const HRESULT hr = CoCreateInstance(CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice,

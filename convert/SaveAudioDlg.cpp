@@ -33,6 +33,8 @@ BOOL CSaveAudioDlg::OnInitDialog()
     for (const WCHAR* name : kFileTypeNames)
         SendDlgItemMessage(IDC_FILE_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     SendDlgItemMessage(IDC_FILE_TYPE, CB_SETCURSEL, 0, 0);
+    GetDlgItem(IDC_SPLIT_COUNT)->SetAccessibleDescription(u"每个音频文件的字数");
+    GetDlgItem(IDC_STATUS)->SetAccessibleDescription(u"保存的进度和结果");
     return TRUE;
 }
 

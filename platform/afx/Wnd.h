@@ -70,6 +70,11 @@ public:
 
     void SetWindowText(LPCWSTR text);
     void GetWindowText(CString& text) const;
+    // What screen readers say of the window: its name (a control without a
+    // text of its own is otherwise named after its label or frame) and a
+    // description for what the name alone does not say.
+    void SetAccessibleName(LPCWSTR name);
+    void SetAccessibleDescription(LPCWSTR description);
     BOOL EnableWindow(BOOL enable = TRUE);
     BOOL ShowWindow(int nCmdShow);
     BOOL IsIconic() const;

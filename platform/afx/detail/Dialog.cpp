@@ -8,6 +8,7 @@
 #include "platform/afx/MessageBox.h"
 #include "platform/afxcore/NumberText.h"
 #include "platform/afx/detail/UiThread.h"
+#include "platform/afx/detail/AccessibleNames.h"
 #include "platform/afx/detail/Controls.h"
 #include "platform/afx/detail/DialogUnits.h"
 #include "platform/afx/detail/Fonts.h"
@@ -190,6 +191,7 @@ struct DialogRuntime {
             }
             record->controls.push_back(std::move(child));
         }
+        NameUntitledControls(*tmpl, record->controls);
         // Frames go behind the controls they frame.
         for (const auto& control : record->controls)
             if (control->kind == WindowKind::GroupBox)

@@ -1,6 +1,7 @@
 #include "platform/afx/Platform.h"
 
 #include "platform/afx/WinApp.h"
+#include "platform/afx/detail/AccessibleComboBox.h"
 #include "platform/afx/detail/Fonts.h"
 #include "platform/afx/detail/QtText.h"
 
@@ -48,6 +49,8 @@ Platform::Platform(int& argc, char** argv)
     QFont font = QApplication::font();
     font.setFamilies(afx::detail::ChineseFontFamilies());
     QApplication::setFont(font);
+
+    detail::InstallAccessibleComboBoxes();
 
     AfxSetAppName(AfxGetApp());
     QApplication::setApplicationName(afx::detail::ToQString(AfxGetAppName()));

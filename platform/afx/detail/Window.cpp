@@ -4,6 +4,7 @@
 #include "platform/afx/Wnd.h"
 
 #include "platform/afx/detail/MessageRouting.h"
+#include "platform/afx/detail/QtText.h"
 #include "platform/afx/detail/UiThread.h"
 #include "platform/afx/detail/WindowText.h"
 
@@ -52,6 +53,18 @@ void CWnd::SetWindowText(LPCWSTR text)
 {
     if (m_hWnd)
         OnUiThread([&] { SetText(m_hWnd, CString(text)); });
+}
+
+void CWnd::SetAccessibleName(LPCWSTR name)
+{
+    if (m_hWnd && m_hWnd->widget)
+        OnUiThread([&] { m_hWnd->widget->setAccessibleName(ToQString(CString(name))); });
+}
+
+void CWnd::SetAccessibleDescription(LPCWSTR description)
+{
+    if (m_hWnd && m_hWnd->widget)
+        OnUiThread([&] { m_hWnd->widget->setAccessibleDescription(ToQString(CString(description))); });
 }
 
 void CWnd::GetWindowText(CString& text) const
