@@ -1,5 +1,6 @@
-// "打开txt文件": replaces the editor's text with a text file's and remembers the
-// file's title as the name later saves propose.
+// "打开txt文件", or a file dropped on the window: replaces the editor's text
+// with a text file's and remembers the file's title as the name later saves
+// propose.
 
 #include "app/text/TextFileDecoding.h"
 #include "app/VelmoraDlg.h"
@@ -23,8 +24,24 @@ void CVelmoraDlg::OnBnClickedOpenTxt()
     if (dialog.DoModal() == IDCANCEL)
         return;
 
-    const CString path = dialog.GetPathName();
-    m_strFileTitle = dialog.GetFileTitle();
+    OpenTextFile(dialog.GetPathName());
+}
+
+void CVelmoraDlg::OnDropFiles(HDROP hDropInfo)
+{
+    // Of several files, the first is opened, as one file can be in the editor.
+    const UINT length = DragQueryFile(hDropInfo, 0, nullptr, 0);
+    std::u16string path(length, u'\0');
+    if (length > 0)
+        DragQueryFile(hDropInfo, 0, path.data(), length + 1);
+    DragFinish(hDropInfo);
+    if (length > 0)
+        OpenTextFile(CString(path));
+}
+
+void CVelmoraDlg::OpenTextFile(const CString& path)
+{
+    m_strFileTitle = FileTitleOfPath(path);
 
     // A file that cannot be opened or read raises the platform's file
     // exception, which reports the cause; the editor keeps its text.

@@ -7,6 +7,7 @@ BEGIN_MESSAGE_MAP(CVelmoraDlg, CDialogEx)
     ON_WM_PAINT()
     ON_WM_QUERYDRAGICON()
     ON_BN_CLICKED(IDC_OPEN_TXT, &CVelmoraDlg::OnBnClickedOpenTxt)
+    ON_WM_DROPFILES()
     ON_BN_CLICKED(IDC_PREVIEW, &CVelmoraDlg::OnBnClickedPreview)
     ON_BN_CLICKED(IDC_SAVE_WAV, &CVelmoraDlg::OnBnClickedSaveWav)
     ON_CBN_SELCHANGE(IDC_VOICE, &CVelmoraDlg::OnCbnSelchangeVoice)
@@ -49,6 +50,8 @@ BOOL CVelmoraDlg::OnInitDialog()
 
     // The editor has no label beside it; the sliders and the count say their
     // ranges to those who cannot see them.
+    // A text file dropped on the window opens as with "打开txt文件".
+    DragAcceptFiles();
     GetDlgItem(IDC_TEXT)->SetAccessibleName(u"文本");
     GetDlgItem(IDC_TEXT)->SetAccessibleDescription(u"要朗读或保存的文字");
     GetDlgItem(IDC_PREVIEW_COUNT)->SetAccessibleDescription(u"试听时朗读开头的字数");

@@ -35,6 +35,9 @@ protected:
     afx_msg void OnPaint();
     afx_msg HCURSOR OnQueryDragIcon();
     afx_msg void OnBnClickedOpenTxt();
+    afx_msg void OnDropFiles(HDROP hDropInfo);
+    // Loads the text file at `path` into the editor, or tells the user why not.
+    void OpenTextFile(const CString& path);
     afx_msg void OnBnClickedPreview();
     afx_msg void OnBnClickedSaveWav();
     afx_msg void OnCbnSelchangeVoice();

@@ -6,6 +6,7 @@
 #include "platform/afx/Dialog.h"
 #include "platform/afxcore/File.h"
 #include "platform/afx/FileDialog.h"
+#include "platform/afx/FileDrops.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afxcore/Resources.h"
 #include "platform/afx/WinApp.h"

@@ -41,3 +41,7 @@ private:
     CWnd* m_pParentWnd;
     CString m_pathName;
 };
+
+// The name of the file at `path` without its folder and its last extension:
+// the title a file dialog gives for it, for files that come another way.
+CString FileTitleOfPath(const CString& path);

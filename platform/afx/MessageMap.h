@@ -82,6 +82,12 @@ protected:                                         \
          return 0;                                                                               \
      }},
 
+#define ON_WM_DROPFILES()                                                                \
+    {WM_DROPFILES, 0, 0, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM) -> LRESULT {   \
+         static_cast<ThisClass*>(target)->OnDropFiles(reinterpret_cast<HDROP>(wParam));  \
+         return 0;                                                                       \
+     }},
+
 #define ON_WM_DESTROY()                                                                \
     {WM_DESTROY, 0, 0, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {          \
          static_cast<ThisClass*>(target)->OnDestroy();                                 \

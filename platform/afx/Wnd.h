@@ -74,6 +74,8 @@ public:
     // text of its own is otherwise named after its label or frame) and a
     // description for what the name alone does not say.
     void SetAccessibleName(LPCWSTR name);
+    // Files dropped on the window or its controls arrive as WM_DROPFILES.
+    void DragAcceptFiles(BOOL bAccept = TRUE);
     void SetAccessibleDescription(LPCWSTR description);
     BOOL EnableWindow(BOOL enable = TRUE);
     BOOL ShowWindow(int nCmdShow);

@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+
+#include <memory>
 
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -205,4 +212,61 @@ TEST(OpenTextFileTest, FileDialogsLeaveTheUsersSettingsAlone)
     if (existed) {
         EXPECT_EQ(std::filesystem::last_write_time(settings), written);
     }
+}
+
+namespace {
+
+// Drags `data` onto `target` and drops it there, as a file manager or another
+// program does.
+void DropOn(QWidget* target, const QMimeData& data)
+{
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+QMimeData* Files(const std::filesystem::path& path)
+{
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(Q(path))});
+    return data;
+}
+
+}  // namespace
+
+TEST(OpenTextFileTest, DroppedFilesOpenAsTheOpenButtonOpensThem)
+{
+    TempDir dir;
+    const auto novel = dir / "三国.txt";
+    WriteBytes(novel, "\xB5\xDA\xD2\xBB\xBB\xD8\xA3\xAC\xC1\xE9\xB8\xF9");  // 第一回，灵根 in GBK
+    CVelmoraDlg dlg;
+    RunModal(dlg, [&] {
+        auto* editor = Control<QPlainTextEdit>(dlg, IDC_TEXT);
+        // On the editor, and on the dialog itself.
+        for (QWidget* target : {editor->viewport(), DialogWidget(dlg)}) {
+            editor->clear();
+            std::unique_ptr<QMimeData> file(Files(novel));
+            DropOn(target, *file);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return editor->toPlainText() == "第一回，灵根"; }));
+            EXPECT_TRUE(dlg.m_strText.Str() == u"第一回，灵根");
+            EXPECT_EQ(dlg.m_strFileTitle.ToUtf8(), "三国");
+        }
+
+        // A file that is not there says what "打开txt文件" says, and the text stays.
+        std::unique_ptr<QMimeData> missing(Files(dir / "missing.txt"));
+        DropOn(editor->viewport(), *missing);
+        const auto boxes = WaitForMessageBoxes(1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "没有找到 " + Q(dir / "missing.txt") + "。");
+        EXPECT_EQ(editor->toPlainText(), "第一回，灵根");
+
+        // Text from another program is text.
+        QMimeData words;
+        words.setText("你好");
+        editor->clear();
+        DropOn(editor->viewport(), words);
+        EXPECT_EQ(editor->toPlainText(), "你好");
+    });
 }

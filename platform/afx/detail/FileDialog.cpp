@@ -104,7 +104,12 @@ CString CFileDialog::GetFileName() const
 
 CString CFileDialog::GetFileTitle() const
 {
-    const CString name = GetFileName();
+    return FileTitleOfPath(m_pathName);
+}
+
+CString FileTitleOfPath(const CString& path)
+{
+    const CString name = path.Mid(path.ReverseFind(u'/') + 1);
     const int dot = name.ReverseFind(u'.');
     return dot > 0 ? name.Left(dot) : name;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/afx/Wnd.h"
 
+#include "platform/afx/detail/FileDropTarget.h"
 #include "platform/afx/detail/MessageRouting.h"
 #include "platform/afx/detail/QtText.h"
 #include "platform/afx/detail/UiThread.h"
@@ -59,6 +60,12 @@ void CWnd::SetAccessibleName(LPCWSTR name)
 {
     if (m_hWnd && m_hWnd->widget)
         OnUiThread([&] { m_hWnd->widget->setAccessibleName(ToQString(CString(name))); });
+}
+
+void CWnd::DragAcceptFiles(BOOL bAccept)
+{
+    if (m_hWnd)
+        OnUiThread([&] { AcceptFileDrops(m_hWnd, bAccept != FALSE); });
 }
 
 void CWnd::SetAccessibleDescription(LPCWSTR description)
