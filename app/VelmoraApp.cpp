@@ -25,6 +25,7 @@ BOOL CVelmoraApp::InitInstance()
     InitCommonControlsEx(&initCtrls);
 
     CWinApp::InitInstance();
+    AfxSetApplicationId(u"" TEMBRIX_APP_ID);
 
     AfxEnableControlContainer();
     auto shellManager = std::make_unique<CShellManager>();

@@ -9,6 +9,10 @@ packages=(
   build-essential cmake pkg-config
   # user interface: Qt 6 Widgets, its Chinese texts, Chinese glyphs
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-noto-cjk
+  # Qt on Wayland desktops (without it the program runs through XWayland)
+  qt6-wayland
+  # checking the desktop entry and the AppStream metadata; the Debian package
+  desktop-file-utils appstream dpkg-dev file
   # speech synthesis
   libespeak-ng-dev espeak-ng-data espeak-ng
   # sound output, and a sound server for the tests

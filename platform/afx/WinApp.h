@@ -67,6 +67,10 @@ void AfxSetAppName(CWinApp* app);
 CWnd* AfxGetMainWnd();
 // The name every message box carries as its title.
 CString AfxGetAppName();
+// The id the desktop knows the program by: its desktop entry's name without
+// ".desktop". Window managers match the program's windows to that entry by
+// it (on Wayland it is the app id), for its icon and name in docks.
+void AfxSetApplicationId(LPCWSTR id);
 
 // The toolkit creates its controls and containers itself; these calls do
 // nothing on this platform and are kept so start-up reads in its order.

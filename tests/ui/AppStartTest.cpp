@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -51,6 +52,8 @@ TEST(AppStartTest, RunsTheMainDialogAndEndsWithNothingWritten)
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
     EXPECT_EQ(CoInitializeDepth(), 0);
     EXPECT_EQ(AfxGetAppName().Str(), u"Tembrix");
+    // The windows carry the id of the desktop entry, for its icon and name in docks.
+    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), "io.tembrix.Tembrix");
     // The registry key and restart registration of start-up keep nothing:
     // the home folders are as they were.
     EXPECT_EQ(Listing(home.path()), before);

@@ -1,10 +1,12 @@
 #include "platform/afx/WinApp.h"
 
 #include "platform/afxcore/Resources.h"
+#include "platform/afx/detail/QtText.h"
 #include "platform/afx/detail/UiThread.h"
 #include "platform/afx/detail/WindowRecord.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdint>
 #include <map>
@@ -110,6 +112,11 @@ void AfxSetAppName(CWinApp* app)
         app->m_appName = NameFromVersionRecord();
         app->m_pszAppName = app->m_appName.GetString();
     }
+}
+
+void AfxSetApplicationId(LPCWSTR id)
+{
+    QGuiApplication::setDesktopFileName(afx::detail::ToQString(CString(id)));
 }
 
 CString AfxGetAppName()
