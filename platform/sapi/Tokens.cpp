@@ -29,7 +29,10 @@ bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
-// Names that ICU does not give as a Chinese reader expects.
+// Names that ICU does not give as a Chinese reader expects: the Chinese
+// languages, languages ICU has no Chinese name for (constructed and
+// historical ones among them), and eSpeak NG's accents and variants, which
+// ICU would write as raw private-use codes ("专用=nyc").
 struct KnownName {
     const char* language;
     const char16_t* chinese;
@@ -39,6 +42,27 @@ constexpr KnownName kKnownNames[] = {
     {"cmn-latn-pinyin", u"中文（普通话）", u"Chinese (Mandarin)"},
     {"yue", u"中文（粤语）", u"Chinese (Cantonese)"},
     {"hak", u"中文（客家话）", u"Chinese (Hakka)"},
+    {"bpy", u"比什努普里亚语", u"Bishnupriya Manipuri"},
+    {"chr-US-Qaaa-x-west", u"切罗基语（西部）", u"Cherokee (Western)"},
+    {"en-gb-scotland", u"英语（苏格兰）", u"English (Scotland)"},
+    {"en-gb-x-gbclan", u"英语（英国，兰开斯特口音）", u"English (Lancaster)"},
+    {"en-gb-x-gbcwmd", u"英语（英国，西米德兰兹口音）", u"English (West Midlands)"},
+    {"en-gb-x-rp", u"英语（英国，标准发音）", u"English (Received Pronunciation)"},
+    {"en-us-nyc", u"英语（美国，纽约口音）", u"English (America, New York City)"},
+    {"fa-latn", u"波斯语（拉丁字母）", u"Persian (Pinglish)"},
+    {"hy", u"亚美尼亚语（东部）", u"Armenian (East Armenia)"},
+    {"hyw", u"亚美尼亚语（西部）", u"Armenian (West Armenia)"},
+    {"lfn", u"新共同语言", u"Lingua Franca Nova"},
+    {"ltg", u"拉特加莱语", u"Latgalian"},
+    {"nci", u"古典纳瓦特尔语", u"Nahuatl (Classical)"},
+    {"piqd", u"克林贡语", u"Klingon"},
+    {"py", u"派亚什语", u"Pyash"},
+    {"qdb", u"贝尔特语", u"Lang Belta"},
+    {"qya", u"昆雅语", u"Quenya"},
+    {"sjn", u"辛达林语", u"Sindarin"},
+    {"vi", u"越南语（北部）", u"Vietnamese (Northern)"},
+    {"vi-vn-x-central", u"越南语（中部）", u"Vietnamese (Central)"},
+    {"vi-vn-x-south", u"越南语（南部）", u"Vietnamese (Southern)"},
 };
 
 // The Chinese name of a language tag, from ICU's display names.
@@ -113,9 +137,10 @@ TokenRegistry::TokenRegistry()
             }
         if (chinese.empty())
             chinese = ChineseName(voice.language);
-        // Voices whose languages have the same Chinese name are told apart by eSpeak's name.
-        if (!chineseNames.insert(chinese).second)
-            chinese += u" - " + english;
+        // Should two voices still share a Chinese name, the later ones are numbered.
+        const std::u16string shared = chinese;
+        for (int n = 2; !chineseNames.insert(chinese).second; ++n)
+            chinese = shared + u"（" + Utf8ToUtf16Replacing(std::to_string(n)) + u"）";
         m_voices.push_back(MakeVoiceToken(voice.language, voice.identifier, chinese, english));
         if (voice.language == "cmn-latn-pinyin")
             m_voices.push_back(MakeVoiceToken(voice.language + "-female", voice.identifier + "+f2",

@@ -1,5 +1,6 @@
 // Voice and audio-output tokens and categories.
 
+#include "platform/base/Utf.h"
 #include "platform/sapi/MandarinFrontEnd.h"
 #include "platform/sapi/Tokens.h"
 #include "support/Audio.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace testsupport;
@@ -64,8 +66,15 @@ TEST(TokenTest, VoicesAreEnumeratedMandarinFirstWithChineseNames)
         const std::u16string text = TakeString(id);
         EXPECT_EQ(text.rfind(SPCAT_VOICES, 0), 0u);
         EXPECT_TRUE(ids.insert(text).second) << "one token per voice";
-        EXPECT_TRUE(names.insert(Value(token, u"804")).second) << "names tell voices apart";
+        const std::u16string name = Value(token, u"804");
+        EXPECT_TRUE(names.insert(name).second) << "names tell voices apart";
+        // Chinese throughout: no raw code, no English.
+        EXPECT_TRUE(std::none_of(name.begin(), name.end(),
+                                 [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }))
+            << Utf16ToUtf8(name);
     }
+    for (const char16_t* named : {u"英语（美国，纽约口音）", u"越南语（北部）", u"越南语（南部）", u"昆雅语"})
+        EXPECT_TRUE(names.count(named)) << Utf16ToUtf8(named);
     EXPECT_TRUE(names.count(u"中文（粤语）"));
     EXPECT_TRUE(names.count(u"英语（美国）"));
 
