@@ -6,6 +6,7 @@
 #include "app/VelmoraDlg.h"
 #include "platform/base/FileIdentity.h"
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -14,6 +15,47 @@ namespace {
 // held several times over (file bytes, the program's copy, the editor's).
 // 256 MiB is some fifty times the longest novel.
 constexpr ULONGLONG kMaxTextFileBytes = 256ULL * 1024 * 1024;
+
+struct TextFileRead {
+    enum class Outcome { Read, NotRegular, TooLarge };
+    Outcome outcome = Outcome::Read;
+    std::u16string text;
+    std::optional<FileIdentity> identity;
+};
+
+// Reads and decodes a text file; any thread.
+TextFileRead ReadTextFile(const CString& path)
+{
+    TextFileRead read;
+    CFile file(path, CFile::modeRead);
+    if (!file.IsRegularFile()) {
+        read.outcome = TextFileRead::Outcome::NotRegular;
+        return read;
+    }
+    if (file.GetLength() > kMaxTextFileBytes) {
+        read.outcome = TextFileRead::Outcome::TooLarge;
+        return read;
+    }
+    // The bytes are decoded as one text once all are read, so a character
+    // whose bytes straddle two reads stays whole. A file that grows while it
+    // is read is refused at the limit, like one that was too large at once.
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const UINT count = file.Read(buffer, sizeof(buffer));
+        if (count == 0)
+            break;
+        if (bytes.size() + count > kMaxTextFileBytes) {
+            read.outcome = TextFileRead::Outcome::TooLarge;
+            return read;
+        }
+        bytes.append(buffer, count);
+    }
+    read.text = DecodeTextFile(bytes);
+    read.identity = IdentityOfPath(path.ToUtf8());
+    file.Close();
+    return read;
+}
 
 }  // namespace
 
@@ -43,10 +85,14 @@ void CVelmoraDlg::OpenTextFile(const CString& path)
 {
     m_strFileTitle = FileTitleOfPath(path);
 
+    // A novel takes a while to read and decode: that happens away from the
+    // window, which keeps answering but takes no input until the text is in.
     // A file that cannot be opened or read raises the platform's file
     // exception, which reports the cause; the editor keeps its text.
-    CFile file(path, CFile::modeRead);
-    if (!file.IsRegularFile()) {
+    TextFileRead read;
+    AfxRunWhileBusy([&] { read = ReadTextFile(path); });
+    switch (read.outcome) {
+    case TextFileRead::Outcome::NotRegular: {
         // A device or a pipe may never end (a link to /dev/zero) or never
         // answer (a pipe nobody writes to).
         CString message;
@@ -54,35 +100,17 @@ void CVelmoraDlg::OpenTextFile(const CString& path)
         AfxMessageBox(message, MB_ICONSTOP);
         return;
     }
-    auto refuseAsTooLarge = [&] {
+    case TextFileRead::Outcome::TooLarge: {
         CString message;
         message.Format(u"文件 %s 太大（超过 %u MB），无法打开。", path.GetString(),
                        static_cast<unsigned>(kMaxTextFileBytes / (1024 * 1024)));
         AfxMessageBox(message);
-    };
-    if (file.GetLength() > kMaxTextFileBytes) {
-        refuseAsTooLarge();
         return;
     }
-
-    // The bytes are decoded as one text once all are read, so a character
-    // whose bytes straddle two reads stays whole. A file that grows while it
-    // is read is refused at the limit, like one that was too large at once.
-    std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        const UINT count = file.Read(buffer, sizeof(buffer));
-        if (count == 0)
-            break;
-        if (bytes.size() + count > kMaxTextFileBytes) {
-            refuseAsTooLarge();
-            return;
-        }
-        bytes.append(buffer, count);
+    case TextFileRead::Outcome::Read:
+        break;
     }
-    m_strText = CString(DecodeTextFile(bytes));
-    m_textFileIdentity = IdentityOfPath(path.ToUtf8());
-    file.Close();
-
+    m_strText = CString(std::move(read.text));
+    m_textFileIdentity = read.identity;
     UpdateData(FALSE);
 }

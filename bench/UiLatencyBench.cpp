@@ -1,4 +1,5 @@
-// How long the user-interface thread is busy at a stretch while a save runs.
+// How long the user-interface thread is busy at a stretch while a text file is
+// opened and while it is saved.
 //
 //   ui_latency_bench TEXT OUTPUT-FOLDER [split|single]
 //
@@ -67,10 +68,43 @@ int main(int argc, char** argv)
     CVelmoraDlg main;
     qint64 longestGap = 0;
     qint64 saveMs = 0;
+    qint64 openGap = 0;
+    qint64 openMs = 0;
     QTimer::singleShot(0, [&] {
-        // Load the novel as the open button does.
-        AnswerFileDialogWith(text);
-        static_cast<QAbstractButton*>(Widget(main, IDC_OPEN_TXT))->click();
+        // Load the novel as the open button does, with the heartbeat going from
+        // the moment the file dialog is answered until the text is in the editor.
+        {
+            QElapsedTimer clock;
+            QElapsedTimer beat;
+            QTimer heartbeat;
+            heartbeat.setInterval(5);
+            QObject::connect(&heartbeat, &QTimer::timeout, [&] { openGap = std::max(openGap, beat.restart()); });
+            auto* poll = new QTimer;
+            QObject::connect(poll, &QTimer::timeout, [&, poll] {
+                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    poll->stop();
+                    poll->deleteLater();
+                    dialog->selectFile(text);
+                    clock.start();
+                    beat.start();
+                    heartbeat.start();
+                    static_cast<QDialog*>(dialog)->accept();
+                }
+            });
+            poll->start(5);
+            static_cast<QAbstractButton*>(Widget(main, IDC_OPEN_TXT))->click();
+            // The last stretch up to the click's return counts too.
+            openGap = std::max(openGap, beat.restart());
+            heartbeat.stop();
+            openMs = clock.elapsed();
+            std::printf("open: %.2f s, %d characters in the editor; longest time the window did not answer: %lld ms\n",
+                        openMs / 1000.0, main.m_strText.GetLength(), static_cast<long long>(openGap));
+            std::fflush(stdout);
+            if (std::getenv("TEMBRIX_BENCH_OPEN_ONLY")) {
+                main.EndDialog(IDOK);
+                return;
+            }
+        }
 
         CSaveAudioDlg save;
         QTimer::singleShot(0, [&] {

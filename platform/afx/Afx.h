@@ -3,6 +3,7 @@
 
 #include "platform/base/WinTypes.h"
 #include "platform/afxcore/CString.h"
+#include "platform/afx/BusyWork.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afxcore/File.h"
 #include "platform/afx/FileDialog.h"

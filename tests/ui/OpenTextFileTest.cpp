@@ -1,10 +1,13 @@
 #include "app/VelmoraDlg.h"
+#include "platform/base/Utf.h"
 #include "support/Corpus.h"
 #include "ui/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QTimer>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QMimeData>
@@ -268,5 +271,42 @@ TEST(OpenTextFileTest, DroppedFilesOpenAsTheOpenButtonOpensThem)
         editor->clear();
         DropOn(editor->viewport(), words);
         EXPECT_EQ(editor->toPlainText(), "你好");
+    });
+}
+
+TEST(OpenTextFileTest, ANovelOpensWhileTheWindowAnswersAndTakesNoInputUntilItIsIn)
+{
+    TempDir dir;
+    // Lines of a novel's length.
+    std::u16string text = LongText(400000);
+    for (std::size_t at = 150; at < text.size(); at += 150)
+        text[at] = u'\n';
+    WriteBytes(dir / "novel.txt", Utf16ToUtf8(text));
+    CVelmoraDlg dlg;
+    RunModal(dlg, [&] {
+        auto* editor = Control<QPlainTextEdit>(dlg, IDC_TEXT);
+        QWidget* window = DialogWidget(dlg);
+        int beats = 0;
+        bool inputTakenMeanwhile = false;
+        QTimer heartbeat;
+        heartbeat.setInterval(1);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            ++beats;
+            const QCursor* cursor = QApplication::overrideCursor();
+            inputTakenMeanwhile |= window->isEnabled() || !cursor || cursor->shape() != Qt::WaitCursor;
+        });
+        const auto boxes = OpenWith(dlg, [&](QFileDialog* d) {
+            d->selectFile(Q(dir / "novel.txt"));
+            heartbeat.start();
+            static_cast<QDialog*>(d)->accept();
+        });
+        heartbeat.stop();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_GE(beats, 3) << "the window served its timers while the text went in";
+        EXPECT_FALSE(inputTakenMeanwhile);
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(editor->toPlainText() == QString::fromStdU16String(text));
+        EXPECT_TRUE(dlg.m_strText.Str() == text);
     });
 }

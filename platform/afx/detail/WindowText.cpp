@@ -1,5 +1,7 @@
 #include "platform/afx/detail/WindowText.h"
 
+#include "platform/afx/detail/EditorText.h"
+
 #include "platform/afx/detail/QtText.h"
 
 #include <QAbstractButton>
@@ -50,7 +52,7 @@ void SetText(HWND hWnd, const CString& text)
         // The text widget starts a new line at a CR and again at an LF; a CR LF
         // pair is one line break.
         value.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        static_cast<QPlainTextEdit*>(w)->setPlainText(value);
+        SetEditorText(static_cast<QPlainTextEdit*>(w), value);
         break;
     case WindowKind::ComboBox:
         if (auto* combo = static_cast<QComboBox*>(w); combo->isEditable())
