@@ -1,16 +1,23 @@
 #include "cli/Interruption.h"
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 
 namespace cli {
 
 namespace {
 
-volatile std::sig_atomic_t g_signal = 0;
+// Set by the handler, read by other threads: a lock-free atomic is both safe
+// to store in a signal handler and free of data races between threads.
+std::atomic<int> g_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void OnSignal(int signal)
 {
-    g_signal = signal;
+    const int savedErrno = errno;
+    g_signal.store(signal);
+    errno = savedErrno;
 }
 
 }  // namespace
@@ -29,7 +36,7 @@ void CatchInterruptions()
 
 int Interruption()
 {
-    return g_signal;
+    return g_signal.load();
 }
 
 }  // namespace cli
