@@ -94,6 +94,9 @@ export PULSE_SERVER
 # The window while saving a few chapters through the real dialogs, split and in one file.
 ui_bench=${TEMBRIX_BUILD_DIR:-build}/bin/ui_latency_bench
 iconv -f GB18030 -t UTF-8 "$corpus/sanguo-gbk.txt" | head -c 180000 | iconv -f UTF-8 -t GB18030 -c > "$work/chapters.txt" 2>/dev/null || true
+for novel in sanguo-gbk.txt xiyouji-gb18030.txt; do
+  echo "$novel: $(TEMBRIX_BENCH_OPEN_ONLY=1 "$ui_bench" "$corpus/$novel" "$work/none.wav" 2>/dev/null | grep open)"
+done
 "$ui_bench" "$work/chapters.txt" "$work/split" split 2>/dev/null | grep save
 "$ui_bench" "$work/chapters.txt" "$work/one.wav" single 2>/dev/null | grep save
 rm -rf "$work/split" "$work/one.wav"
