@@ -123,7 +123,7 @@ int main(int argc, char** argv)
             heartbeat.start();
             saveButton->click();
             while (!(saveButton->text() == QStringLiteral("重新保存") && saveButton->isEnabled()))
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);  // the heartbeat wakes it
             heartbeat.stop();
             saveMs = clock.elapsed();
             save.EndDialog(IDOK);
