@@ -8,6 +8,9 @@
 
 namespace sapi {
 
+static_assert(EspeakEngine::kNormalWordsPerMinute == espeakRATE_NORMAL);
+static_assert(EspeakEngine::kSlowestWordsPerMinute == espeakRATE_MINIMUM);
+
 namespace {
 
 std::mutex g_engineLock;  // guards every call into the library

@@ -22,6 +22,9 @@ struct EspeakVoice {
 class EspeakEngine {
 public:
     static constexpr unsigned kSampleRate = 22050;  // mono, 16-bit
+    // Speeds in words a minute: the usual one, and the slowest the engine goes.
+    static constexpr int kNormalWordsPerMinute = 175;
+    static constexpr int kSlowestWordsPerMinute = 80;
 
     static EspeakEngine& Instance();
 

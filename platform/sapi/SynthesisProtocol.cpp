@@ -66,18 +66,9 @@ bool WriteAll(int fd, const void* data, std::size_t count)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     while (count > 0) {
-        // A socket whose reader has gone fails the write instead of raising SIGPIPE.
+        // Both ends are sockets: one whose reader has gone fails the write
+        // instead of raising SIGPIPE.
         const ssize_t n = send(fd, bytes, count, MSG_NOSIGNAL);
-        if (n < 0 && errno == ENOTSOCK) {
-            const ssize_t m = write(fd, bytes, count);
-            if (m < 0 && errno == EINTR)
-                continue;
-            if (m <= 0)
-                return false;
-            bytes += m;
-            count -= static_cast<std::size_t>(m);
-            continue;
-        }
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

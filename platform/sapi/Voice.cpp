@@ -7,8 +7,6 @@
 #include "platform/sapi/SpeechText.h"
 #include "platform/sapi/Tokens.h"
 
-#include <espeak-ng/speak_lib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -56,13 +54,14 @@ int SpVoice::WordsPerMinute(LONG rate)
 {
     rate = std::clamp<LONG>(rate, SPMIN_RATE, SPMAX_RATE);
     // The faster half triples the usual speed at +10. The slower half cannot
-    // divide it by three: the engine goes no slower than espeakRATE_MINIMUM,
+    // divide it by three: the engine goes no slower than its slowest speed,
     // so it reaches that floor at -10 in equal ratios, and every position of
     // the slider keeps a speed of its own.
+    constexpr double normal = EspeakEngine::kNormalWordsPerMinute;
     if (rate >= 0)
-        return static_cast<int>(std::lround(espeakRATE_NORMAL * std::pow(3.0, rate / 10.0)));
-    const double slowest = static_cast<double>(espeakRATE_MINIMUM) / espeakRATE_NORMAL;
-    return static_cast<int>(std::lround(espeakRATE_NORMAL * std::pow(slowest, -rate / 10.0)));
+        return static_cast<int>(std::lround(normal * std::pow(3.0, rate / 10.0)));
+    const double slowest = EspeakEngine::kSlowestWordsPerMinute / normal;
+    return static_cast<int>(std::lround(normal * std::pow(slowest, -rate / 10.0)));
 }
 
 HRESULT SpVoice::Create(SpVoice** voice)
