@@ -6,6 +6,7 @@
 #include "app/VelmoraDlg.h"
 #include "platform/base/FileIdentity.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -63,6 +64,8 @@ void CVelmoraDlg::OnBnClickedOpenTxt()
 {
     CFileDialog dialog(TRUE, u".txt", nullptr, OFN_EXPLORER | OFN_FILEMUSTEXIST, u"文本文档 (*.txt)|*.txt|", nullptr,
                        0, TRUE);
+    if (!m_strTextFolder.IsEmpty())
+        dialog.m_ofn.lpstrInitialDir = m_strTextFolder;
     if (dialog.DoModal() == IDCANCEL)
         return;
 
@@ -112,5 +115,6 @@ void CVelmoraDlg::OpenTextFile(const CString& path)
     }
     m_strText = CString(std::move(read.text));
     m_textFileIdentity = read.identity;
+    m_strTextFolder = path.Left(std::max(path.ReverseFind(u'/'), 1));
     UpdateData(FALSE);
 }

@@ -82,6 +82,10 @@ void CVelmoraDlg::OnSysCommand(UINT nID, LPARAM lParam)
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg dlgAbout;
         dlgAbout.DoModal();
+    } else if ((nID & 0xFFF0) == SC_CLOSE) {
+        m_bClosingByCommand = true;
+        CDialogEx::OnSysCommand(nID, lParam);
+        m_bClosingByCommand = false;
     } else {
         CDialogEx::OnSysCommand(nID, lParam);
     }

@@ -26,10 +26,18 @@ public:
     int m_nPreviewCount = 20;       // characters the preview speaks
     // The file the text was last loaded from, so that no save writes over it.
     std::optional<FileIdentity> m_textFileIdentity;
+    // The folder of the last text file opened or dropped, where the file
+    // dialogs start; empty until one has been.
+    CString m_strTextFolder;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    // Enter and Escape close the window as they close any dialog; when the
+    // user has changed the editor's text they ask first.
+    void OnOK() override;
+    void OnCancel() override;
+    bool MayCloseWithTheText();
 
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnPaint();
@@ -56,6 +64,11 @@ protected:
     afx_msg void OnBnClickedMore();
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The window's own close command (close box, Alt+F4, the system menu) is
+    // under way: it closes without the question.
+    bool m_bClosingByCommand = false;
 };
 
 // What the user sees when the speech service cannot start; the program then ends.

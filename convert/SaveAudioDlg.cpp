@@ -190,7 +190,7 @@ UINT SaveThreadProc(LPVOID pParam)
         job.fileType = static_cast<sapi::AudioFileType>(fileType);
     job.byChapter = byChapter == BST_CHECKED;
     job.album = main.m_strFileTitle;
-    dlg->m_source = {std::move(job), main.m_strFileTitle, main.m_textFileIdentity};
+    dlg->m_source = {std::move(job), main.m_strFileTitle, main.m_strTextFolder, main.m_textFileIdentity};
 
     if (noSplit == BST_CHECKED)
         dlg->SaveSingleFile();

@@ -37,6 +37,7 @@ public:
     struct Source {
         SaveJob job;
         CString fileTitle;                       // proposed as the name of the output
+        CString textFolder;                      // where the file dialog starts, if set
         std::optional<FileIdentity> textFile;    // never saved over
     };
     Source m_source;

@@ -11,6 +11,8 @@ void CSaveAudioDlg::SaveSingleFile()
     const CString extension = sapi::FileExtension(m_source.job.fileType);
     const CString filter = u"音频文件 (*" + extension + u")|*" + extension + u"|";
     CFileDialog dialog(FALSE, extension, m_source.fileTitle, OFN_EXPLORER, filter, nullptr, 0, TRUE);
+    if (!m_source.textFolder.IsEmpty())
+        dialog.m_ofn.lpstrInitialDir = m_source.textFolder;
     if (dialog.DoModal() == IDCANCEL)
         return;
     const CString path = dialog.GetPathName();

@@ -8,6 +8,8 @@ void CSaveAudioDlg::SaveSplitFiles()
 {
     // The name typed becomes the new folder; the filter shows folders.
     CFileDialog dialog(FALSE, nullptr, m_source.fileTitle, OFN_EXPLORER, u"文件夹|*..*|", nullptr, 0, TRUE);
+    if (!m_source.textFolder.IsEmpty())
+        dialog.m_ofn.lpstrInitialDir = m_source.textFolder;
     if (dialog.DoModal() == IDCANCEL)
         return;
     const CString folderPath = dialog.GetPathName();

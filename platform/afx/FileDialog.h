@@ -10,6 +10,14 @@ inline constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 inline constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 inline constexpr DWORD OFN_EXPLORER = 0x00080000;
 
+// The fields of the dialog's set-up that the program sets before DoModal.
+struct OPENFILENAMEW {
+    // The folder the dialog starts in. Without one, it starts in the folder
+    // last chosen in a file dialog during this run, or else in the user's
+    // home folder; nothing is remembered from one run to the next.
+    LPCWSTR lpstrInitialDir = nullptr;
+};
+
 class CFileDialog {
 public:
     // The dialog object keeps the calling thread in the COM apartment from its
@@ -31,6 +39,8 @@ public:
 
     // The filter as the toolkit takes it: one "text (patterns)" line per entry.
     static std::vector<CString> ParseFilter(LPCWSTR lpszFilter);
+
+    OPENFILENAMEW m_ofn;
 
 private:
     BOOL m_bOpenFileDialog;

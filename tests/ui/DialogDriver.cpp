@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QTimer>
 
 namespace testsupport {
@@ -55,16 +56,23 @@ void WatchModals(const std::function<bool(QWidget*)>& onModal, const std::functi
 
 namespace {
 
-bool RecordAndClose(QWidget* modal, std::vector<MessageBoxSeen>& seen)
+// Records the box and closes it with the button labelled `answer`, or with
+// its first button.
+bool RecordAndClose(QWidget* modal, std::vector<MessageBoxSeen>& seen, const QString& answer = {})
 {
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (!box)
         return false;
-    MessageBoxSeen record{box->windowTitle(), box->text(), box->icon(), {}};
-    for (QAbstractButton* button : box->buttons())
+    MessageBoxSeen record{box->windowTitle(), box->text(), box->icon(), {},
+                          box->defaultButton() ? box->defaultButton()->text() : QString()};
+    QAbstractButton* chosen = box->buttons().constFirst();
+    for (QAbstractButton* button : box->buttons()) {
         record.buttons << button->text();
+        if (button->text() == answer)
+            chosen = button;
+    }
     seen.push_back(record);
-    box->buttons().constFirst()->click();
+    chosen->click();
     return true;
 }
 
@@ -74,6 +82,13 @@ std::vector<MessageBoxSeen> CollectMessageBoxes(const std::function<void()>& tri
 {
     std::vector<MessageBoxSeen> seen;
     WatchModals([&](QWidget* modal) { return RecordAndClose(modal, seen); }, trigger);
+    return seen;
+}
+
+std::vector<MessageBoxSeen> AnswerMessageBoxes(const QString& answer, const std::function<void()>& trigger)
+{
+    std::vector<MessageBoxSeen> seen;
+    WatchModals([&](QWidget* modal) { return RecordAndClose(modal, seen, answer); }, trigger);
     return seen;
 }
 

@@ -34,11 +34,16 @@ struct MessageBoxSeen {
     QString text;
     QMessageBox::Icon icon;
     QStringList buttons;
+    QString defaultButton;
 };
 
 // Runs `trigger`; every message box that opens meanwhile is recorded and
 // closed with its first button.
 std::vector<MessageBoxSeen> CollectMessageBoxes(const std::function<void()>& trigger);
+
+// Runs `trigger`; every message box that opens meanwhile is recorded and
+// answered with the button labelled `answer`.
+std::vector<MessageBoxSeen> AnswerMessageBoxes(const QString& answer, const std::function<void()>& trigger);
 
 // Serves the event loop until `count` message boxes have opened (each is
 // recorded and closed with its first button) or `timeoutMs` has passed.

@@ -3,6 +3,7 @@
 #include "platform/afx/detail/Controls.h"
 
 #include "platform/afx/detail/DialogUnits.h"
+#include "platform/afx/detail/EditorText.h"
 #include "platform/afx/detail/MessageRouting.h"
 #include "platform/afx/detail/QtText.h"
 #include "platform/afx/detail/WindowText.h"
@@ -117,6 +118,7 @@ QWidget* MakeWidget(const DialogControlTemplate& control, WindowKind& kind, QWid
                 edit->setLineWrapMode(QPlainTextEdit::NoWrap);
             edit->setVerticalScrollBarPolicy((control.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
             edit->setHorizontalScrollBarPolicy((control.style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+            TrackUserChanges(edit);
             return edit;
         } else {
             kind = WindowKind::LineEdit;
@@ -192,6 +194,12 @@ LRESULT ControlProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
                 edit->setSelection(start, end - start);
             return 0;
         }
+        if (message == EM_GETMODIFY)
+            return static_cast<QLineEdit*>(w)->isModified();
+        if (message == EM_SETMODIFY) {
+            static_cast<QLineEdit*>(w)->setModified(wParam != 0);
+            return 0;
+        }
         break;
     case WindowKind::TextEdit: {
         auto* edit = static_cast<QPlainTextEdit*>(w);
@@ -205,6 +213,12 @@ LRESULT ControlProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
             QScrollBar* bar = edit->verticalScrollBar();
             bar->setValue(bar->value() + static_cast<int>(lParam));
             return TRUE;
+        }
+        if (message == EM_GETMODIFY)
+            return ChangedByUser(edit);
+        if (message == EM_SETMODIFY) {
+            SetChangedByUser(edit, wParam != 0);
+            return 0;
         }
         break;
     }

@@ -12,6 +12,7 @@
 #include "platform/afx/detail/Controls.h"
 #include "platform/afx/detail/DialogUnits.h"
 #include "platform/afx/detail/Fonts.h"
+#include "platform/afx/detail/KeptFocus.h"
 #include "platform/afx/detail/MessageRouting.h"
 #include "platform/afx/detail/ModalOwner.h"
 #include "platform/afx/detail/QtText.h"
@@ -197,6 +198,8 @@ struct DialogRuntime {
             if (control->kind == WindowKind::GroupBox)
                 control->widget->lower();
 
+        // The owner's focused control gets the focus back when the dialog has gone.
+        KeptFocus ownerFocus;
         dialog.m_hWnd = record.get();
         RegisterWindow(record.get());
         dialog.m_ended = false;
@@ -224,6 +227,8 @@ struct DialogRuntime {
         UnregisterWindow(record.get());
         dialog.m_hWnd = nullptr;
         record->wnd = nullptr;
+        window.hide();
+        ownerFocus.Restore();
         return dialog.m_nModalResult;
     }
 };

@@ -1,5 +1,7 @@
 #include "platform/afx/detail/EditorText.h"
 
+#include "platform/afx/detail/BusyWindows.h"
+
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -28,19 +30,36 @@ qsizetype PieceEnd(const QString& text, qsizetype from)
     return lineEnd < 0 ? text.size() : lineEnd + 1;
 }
 
+constexpr char kChangedByUser[] = "tembrixChangedByUser";
+
 }  // namespace
+
+void TrackUserChanges(QPlainTextEdit* editor)
+{
+    SetChangedByUser(editor, false);
+    QObject::connect(editor->document(), &QTextDocument::contentsChanged, editor,
+                     [editor] { SetChangedByUser(editor, true); });
+}
+
+bool ChangedByUser(const QPlainTextEdit* editor)
+{
+    return editor->property(kChangedByUser).toBool();
+}
+
+void SetChangedByUser(QPlainTextEdit* editor, bool changed)
+{
+    editor->setProperty(kChangedByUser, changed);
+}
 
 void SetEditorText(QPlainTextEdit* editor, const QString& text)
 {
     if (text.size() <= 2 * kPiece) {
         editor->setPlainText(text);
+        SetChangedByUser(editor, false);
         return;
     }
     QPointer<QPlainTextEdit> guard(editor);
-    QWidget* window = editor->window();
-    const bool wasEnabled = window->isEnabled();
-    window->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BusyWindows busy;
 
     editor->setPlainText(text.left(PieceEnd(text, kPiece)));
     QTextDocument* document = editor->document();
@@ -58,10 +77,8 @@ void SetEditorText(QPlainTextEdit* editor, const QString& text)
         document->setUndoRedoEnabled(undo);
         document->setModified(false);
         editor->moveCursor(QTextCursor::Start);
+        SetChangedByUser(editor, false);
     }
-
-    QApplication::restoreOverrideCursor();
-    window->setEnabled(wasEnabled);
 }
 
 }  // namespace afx::detail

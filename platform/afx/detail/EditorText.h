@@ -12,6 +12,14 @@ class QPlainTextEdit;
 
 namespace afx::detail {
 
+// Replaces the editor's text; the text then counts as unchanged by the user.
 void SetEditorText(QPlainTextEdit* editor, const QString& text);
+
+// The edit control's modification flag: set by any change the user makes
+// (typing, pasting, undo and redo alike), cleared when the program sets the
+// text or clears the flag. TrackUserChanges starts it for a new editor.
+void TrackUserChanges(QPlainTextEdit* editor);
+bool ChangedByUser(const QPlainTextEdit* editor);
+void SetChangedByUser(QPlainTextEdit* editor, bool changed);
 
 }  // namespace afx::detail

@@ -1,14 +1,38 @@
 #include "platform/afx/FileDialog.h"
 
 #include "platform/afx/detail/UiThread.h"
+#include "platform/afx/detail/KeptFocus.h"
 #include "platform/afx/detail/ModalOwner.h"
 #include "platform/afx/detail/QtText.h"
 #include "platform/afx/detail/WindowRecord.h"
 #include "platform/com/ComBase.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 using namespace afx::detail;
+
+namespace {
+
+// The folder of the last name chosen in a file dialog during this run (user-
+// interface thread only).
+QString& LastChosenFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString StartFolder(LPCWSTR initialDir)
+{
+    if (initialDir && *initialDir)
+        return ToQString(CString(initialDir));
+    if (!LastChosenFolder().isEmpty())
+        return LastChosenFolder();
+    return QDir::homePath();
+}
+
+}  // namespace
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCWSTR lpszDefExt, LPCWSTR lpszFileName, DWORD dwFlags,
                          LPCWSTR lpszFilter, CWnd* pParentWnd, DWORD, BOOL)
@@ -81,12 +105,20 @@ INT_PTR CFileDialog::DoModal()
                 suffix.remove(0, 1);
             dialog.setDefaultSuffix(suffix);
         }
+        // A proposed name without a folder is taken in the start folder.
+        dialog.setDirectory(StartFolder(m_ofn.lpstrInitialDir));
         if (!m_fileName.IsEmpty())
             dialog.selectFile(ToQString(m_fileName));
 
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        KeptFocus focus;
+        const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+        dialog.hide();
+        focus.Restore();
+        if (!accepted)
             return IDCANCEL;
-        m_pathName = FromQString(dialog.selectedFiles().constFirst());
+        const QString chosen = dialog.selectedFiles().constFirst();
+        LastChosenFolder() = QFileInfo(chosen).absolutePath();
+        m_pathName = FromQString(chosen);
         return IDOK;
     });
 }

@@ -3,13 +3,30 @@
 #include "platform/afxcore/Resources.h"
 #include "platform/afx/WinApp.h"
 #include "platform/afx/detail/UiThread.h"
+#include "platform/afx/detail/KeptFocus.h"
 #include "platform/afx/detail/ModalOwner.h"
 #include "platform/afx/detail/QtText.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 using namespace afx::detail;
+
+namespace {
+
+// Runs the box modally; the focus goes back where it was when it closes.
+void RunBox(QMessageBox& box)
+{
+    KeptFocus focus;
+    // A box over a busy window still shows the ordinary pointer.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box.exec();
+    QApplication::restoreOverrideCursor();
+    focus.Restore();
+}
+
+}  // namespace
 
 int AfxMessageBox(LPCWSTR lpszText, UINT nType, UINT)
 {
@@ -22,10 +39,7 @@ int AfxMessageBox(LPCWSTR lpszText, UINT nType, UINT)
         default: break;
         }
         QMessageBox box(icon, ToQString(AfxGetAppName()), ToQString(CString(lpszText)), QMessageBox::Ok, ModalOwner());
-        // A box over a busy window still shows the ordinary pointer.
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-        box.exec();
-        QApplication::restoreOverrideCursor();
+        RunBox(box);
         return IDOK;
     });
 }
@@ -34,4 +48,18 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
 {
     const WCHAR* text = AfxFindResourceString(nIDPrompt);
     return AfxMessageBox(text ? text : u"", nType, nIDHelp == UINT(-1) ? nIDPrompt : nIDHelp);
+}
+
+int AfxQuestionBox(LPCWSTR lpszText, LPCWSTR lpszAction)
+{
+    return OnUiThread([&] {
+        QMessageBox box(QMessageBox::Question, ToQString(AfxGetAppName()), ToQString(CString(lpszText)),
+                        QMessageBox::NoButton, ModalOwner());
+        QPushButton* action = box.addButton(ToQString(CString(lpszAction)), QMessageBox::AcceptRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        RunBox(box);
+        return box.clickedButton() == action ? IDOK : IDCANCEL;
+    });
 }
