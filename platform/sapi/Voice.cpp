@@ -8,8 +8,8 @@
 #include "platform/sapi/Tokens.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
-#include <cmath>
 
 namespace sapi {
 
@@ -52,16 +52,17 @@ HRESULT SynthesizeHere(const SynthesisWorkers::NextPiece& next, const SynthesisW
 
 int SpVoice::WordsPerMinute(LONG rate)
 {
-    rate = std::clamp<LONG>(rate, SPMIN_RATE, SPMAX_RATE);
-    // The faster half triples the usual speed at +10. The slower half cannot
-    // divide it by three: the engine goes no slower than its slowest speed,
-    // so it reaches that floor at -10 in equal ratios, and every position of
-    // the slider keeps a speed of its own.
-    constexpr double normal = EspeakEngine::kNormalWordsPerMinute;
-    if (rate >= 0)
-        return static_cast<int>(std::lround(normal * std::pow(3.0, rate / 10.0)));
-    const double slowest = EspeakEngine::kSlowestWordsPerMinute / normal;
-    return static_cast<int>(std::lround(normal * std::pow(slowest, -rate / 10.0)));
+    // Chosen by measuring the length of Mandarin read through the front end
+    // (bench/RateBench.cpp): from 0 upwards each step is faster by the tenth
+    // root of three, from 0 downwards each is slower by equal ratios down to
+    // the engine's slowest. At 450 words a minute and above eSpeak NG speeds
+    // up in another way, which for Mandarin is slower than just below 450;
+    // so +1 to +9 stay below it, and only +10 is three times the usual speed.
+    static constexpr std::array<int, SPMAX_RATE - SPMIN_RATE + 1> kSpeeds = {
+        EspeakEngine::kSlowestWordsPerMinute, 91, 98, 106, 114, 123, 131, 142, 153, 164,
+        EspeakEngine::kNormalWordsPerMinute, 193, 211, 230, 250, 273, 296, 322, 355, 391,
+        3 * EspeakEngine::kNormalWordsPerMinute};
+    return kSpeeds[static_cast<std::size_t>(std::clamp<LONG>(rate, SPMIN_RATE, SPMAX_RATE) - SPMIN_RATE)];
 }
 
 HRESULT SpVoice::Create(SpVoice** voice)

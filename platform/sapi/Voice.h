@@ -55,8 +55,9 @@ public:
     HRESULT GetVolume(USHORT* pusVolume) override;
     HRESULT GetStatus(SPVOICESTATUS* pStatus, LPWSTR* ppszLastBookmark) override;
 
-    // eSpeak NG's speed for a rate of -10 to 10: 175 words a minute at 0,
-    // times 3^(rate/10) above it, down to the engine's slowest (80) at -10.
+    // eSpeak NG's speed for a rate of -10 to 10: the engine's slowest (80
+    // words a minute) at -10, 175 at 0, three times that at +10, and every
+    // step faster than the one below it.
     static int WordsPerMinute(LONG rate);
 
 private:

@@ -61,26 +61,30 @@ TEST(VoiceFileTest, WritesEachFormatWithTheSameSpeech)
     }
 }
 
-TEST(VoiceFileTest, EveryRatePositionHasASpeedOfItsOwn)
+TEST(VoiceFileTest, EveryRateIsFasterThanTheOneBelow)
 {
-    // The engine goes no slower than 80 words a minute: the slow half of the
-    // slider ends there, so that no two positions sound the same.
-    std::vector<int> speeds;
-    for (LONG rate = -10; rate <= 10; ++rate)
-        speeds.push_back(sapi::SpVoice::WordsPerMinute(rate));
-    EXPECT_EQ(speeds.front(), 80);
-    EXPECT_EQ(speeds[10], 175);
-    EXPECT_EQ(speeds.back(), 525);
-    EXPECT_TRUE(std::adjacent_find(speeds.begin(), speeds.end(), std::greater_equal<int>()) == speeds.end());
+    // The slider's ends are the engine's slowest and three times the usual speed.
+    EXPECT_EQ(sapi::SpVoice::WordsPerMinute(-10), 80);
+    EXPECT_EQ(sapi::SpVoice::WordsPerMinute(0), 175);
+    EXPECT_EQ(sapi::SpVoice::WordsPerMinute(10), 525);
 
+    // Heard, not as numbers: eSpeak NG's faster way of speaking above 450
+    // words a minute is slower for Mandarin than the speeds just below it.
+    const std::u16string sentence =
+        u"天色渐渐暗了下来，山路越走越窄，两旁的树林里不时传来几声鸟叫。"
+        u"老人停下脚步，回头看了看身后的孩子，说道：“再走一里，就到村口了，那里有人家，可以借宿一晚。”";
     TempDir dir;
     CComPtr<ISpVoice> voice = MakeVoice();
     ASSERT_TRUE(voice);
-    voice->SetRate(-10);
-    const double slowest = SecondsOf(voice, dir, kSentence, "slowest.wav");
-    voice->SetRate(-8);
-    const double slower = SecondsOf(voice, dir, kSentence, "slower.wav");
-    EXPECT_GT(slowest, slower * 1.08);
+    double previous = 0;
+    for (LONG rate = -10; rate <= 10; ++rate) {
+        voice->SetRate(rate);
+        const double seconds = SecondsOf(voice, dir, sentence, "rate.wav");
+        if (rate > -10) {
+            EXPECT_LT(seconds, previous) << "rate " << rate;
+        }
+        previous = seconds;
+    }
 }
 
 TEST(VoiceFileTest, RateAndVolumeShapeTheSpeech)
