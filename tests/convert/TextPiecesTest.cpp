@@ -82,6 +82,31 @@ TEST(TextPiecesTest, ByChapter)
         EXPECT_EQ(Cut(row.text, row.count, true), row.pieces) << row.what << "\n" << Show(Cut(row.text, row.count, true));
 }
 
+TEST(TextPiecesTest, HeadingLines)
+{
+    const struct Row {
+        std::u16string line;
+        bool heading;
+    } rows[] = {
+        // Numbered, with the units, the numerals and the titles books use.
+        {u"第一回　宴桃园豪杰三结义", true}, {u"第12章", true}, {u"第４话 重逢", true}, {u"第二十幕", true},
+        {u"第一章风起云涌", true}, {u"第5章 糟了！", true}, {u"第貳章", true}, {u"第參拾陸回", true},
+        {u"第一萬兩千章", true}, {u"第廿三回", true}, {u"第卅章 终", true}, {u"第三節", true}, {u"第七話", true},
+        // In brackets, with or without a title after them.
+        {u"【第4章】", true}, {u"〔第4章〕", true}, {u"[第4章]", true}, {u"［第4章］ 风起", true}, {u"【第4章 风起】", true},
+        // Named, alone, numbered or with a title.
+        {u"序章 风起", true}, {u"序", true}, {u"楔子", true}, {u"番外一 小师妹", true}, {u"番外1", true},
+        {u"尾聲", true}, {u"後記：歸", true},
+        // Prose that starts like a heading.
+        {u"第一节课就迟到了，老师很生气！", false}, {u"第二天早上，他走了。", false}, {u"第一次见面", false},
+        {u"第三部分是这样写的：首先要说明问题的来历，然后再讲清楚解决的办法，最后才是结论和下一步的打算", false},
+        {u"序幕拉开了。", false}, {u"番外的故事也很好看", false}, {u"后记里他写道，这是最后一本书", false},
+        {u"【重要通知】", false}, {u"[第4章", false}, {u"第章", false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ChapterHeading(row.line).has_value(), row.heading) << Utf16ToUtf8(row.line);
+}
+
 TEST(TextPiecesTest, ByCountIgnoresHeadings)
 {
     const std::u16string text = u"第一回\n甲。\n第二回\n乙。";  // 12 units
