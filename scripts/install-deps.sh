@@ -17,9 +17,11 @@ packages=(
   libespeak-ng-dev espeak-ng-data espeak-ng
   # sound output, and a sound server for the tests
   libpulse-dev pulseaudio pulseaudio-utils
-  # audio files: WAV, Ogg Vorbis and FLAC (libsndfile), MP3 (LAME, with ID3
-  # tags from TagLib), Ogg Opus (libopusenc); sample-rate conversion
-  libsndfile1-dev libmp3lame-dev libtag1-dev libopus-dev libopusenc-dev libsoxr-dev sndfile-programs sox
+  # audio files: WAV (libsndfile), MP3 (LAME, with ID3 tags from TagLib), Ogg
+  # Opus (libopusenc), Ogg Vorbis (libvorbis, libogg), FLAC (libFLAC);
+  # sample-rate conversion
+  libsndfile1-dev libmp3lame-dev libtag1-dev libopus-dev libopusenc-dev libvorbis-dev libogg-dev libflac-dev
+  libsoxr-dev sndfile-programs sox
   # language names for the voice list
   libicu-dev
   # command-line parsing for tembrix-cli

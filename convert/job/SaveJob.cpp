@@ -83,8 +83,9 @@ void SaveSplitFiles(const SaveJob& job, const CString& folderPath, const CString
     const int textLength = text.GetLength();
     TextPieces pieces(text.Str(), static_cast<int>(job.splitCount), job.byChapter);
 
+    const int fileCount = pieces.Count();
     CString log;
-    log.Format(u"共有%d个音频文件将保存到文件夹中:\r\n", pieces.Count());
+    log.Format(u"共有%d个音频文件将保存到文件夹中:\r\n", fileCount);
     log += folderPath;
     log += u"\r\n";
     report.StartLog(log);
@@ -106,9 +107,11 @@ void SaveSplitFiles(const SaveJob& job, const CString& folderPath, const CString
         CString fileName;
         fileName.Format(u"%s%d%s", baseName.GetString(), index + 1, sapi::FileExtension(job.fileType));
         const CString filePath = folderPath + u"/" + fileName;
+        // A chapter cut into pieces names each piece apart: "第一回（2/4）".
+        const std::u16string pieceTitle = PieceTitle(*piece);
         CString logLine = u"\r\n\r\n正在保存音频文件:\r\n" + filePath;
-        if (!piece->title.empty())
-            logLine += u" " + CString(piece->title);
+        if (!pieceTitle.empty())
+            logLine += u" " + CString(pieceTitle);
         report.AppendLog(logLine);
         report.ScrollLog(scrollAmount);
 
@@ -124,9 +127,8 @@ void SaveSplitFiles(const SaveJob& job, const CString& folderPath, const CString
             report.Progress(piece->start, textLength);
             FileKind kind{job.fileType, {}};
             if (kind.type != AudioFileType::Wav) {
-                const std::u16string title =
-                    piece->title.empty() ? FileTitleOf(fileName.Str()) : piece->title;
-                kind.tags = {title, job.album.Str(), artist, index + 1};
+                const std::u16string title = pieceTitle.empty() ? FileTitleOf(fileName.Str()) : pieceTitle;
+                kind.tags = {title, job.album.Str(), artist, index + 1, fileCount};
             }
             file = SpeakIntoFile(job.voice, savedOutput, filePath, kind, text.Mid(piece->start, piece->length), report,
                                  AfterFailedSpeak::Stop);
@@ -139,8 +141,7 @@ void SaveSplitFiles(const SaveJob& job, const CString& folderPath, const CString
         }
         if (SUCCEEDED(status)) {
             report.AppendLog(u"\r\n保存完成！");
-            playlist.push_back({fileName.Str(), file.seconds,
-                                piece->title.empty() ? FileTitleOf(fileName.Str()) : piece->title});
+            playlist.push_back({fileName.Str(), file.seconds, pieceTitle.empty() ? FileTitleOf(fileName.Str()) : pieceTitle});
         } else {
             report.AppendLog(u"\r\n保存时出现错误");
             report.AppendLog(u"\r\n" + (cause.IsEmpty() ? SaveFailureCause(status, filePath) : cause));

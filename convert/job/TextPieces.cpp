@@ -1,5 +1,7 @@
 #include "convert/job/TextPieces.h"
 
+#include "platform/base/Utf.h"
+
 #include <algorithm>
 #include <array>
 
@@ -148,6 +150,14 @@ bool IsHighSurrogate(char16_t c)
 
 }  // namespace
 
+std::u16string PieceTitle(const TextPiece& piece)
+{
+    if (piece.title.empty() || piece.parts <= 1)
+        return piece.title;
+    return piece.title + u"（" + Utf8ToUtf16Replacing(std::to_string(piece.part)) + u"/" +
+           Utf8ToUtf16Replacing(std::to_string(piece.parts)) + u"）";
+}
+
 std::optional<std::u16string> ChapterHeading(std::u16string_view line)
 {
     line = Trimmed(line);
@@ -195,6 +205,35 @@ TextPieces::TextPieces(std::u16string_view text, int count, bool byChapter) : m_
         m_chapters.insert(m_chapters.begin(), Chapter{0, 0, {}});
 }
 
+long long TextPieces::ChapterEnd(std::size_t chapter) const
+{
+    return chapter + 1 < m_chapters.size() ? m_chapters[chapter + 1].start : static_cast<long long>(m_text.size());
+}
+
+long long TextPieces::PieceEnd(std::size_t chapter, long long position) const
+{
+    const long long chapterEnd = ChapterEnd(chapter);
+    if (chapterEnd - position <= m_count)
+        return chapterEnd;
+    const auto limit = static_cast<std::size_t>(position + m_count);
+    // A piece holds more than its chapter's heading.
+    const auto lowest = static_cast<std::size_t>(std::max<long long>(position, m_chapters[chapter].bodyStart));
+    std::size_t cut = limit;
+    while (cut > lowest && !IsSentenceCut(m_text, cut))
+        --cut;
+    if (cut <= lowest) {
+        // No sentence end within the count: cut at the count, though not
+        // between the halves of a character beyond the first plane.
+        cut = limit;
+        if (IsHighSurrogate(m_text[cut - 1]) && cut - 1 > static_cast<std::size_t>(position))
+            --cut;
+    }
+    // A rest of nothing but blank space stays with the piece.
+    if (IsBlank(m_text.substr(cut, static_cast<std::size_t>(chapterEnd) - cut)))
+        return chapterEnd;
+    return static_cast<long long>(cut);
+}
+
 std::optional<TextPiece> TextPieces::Next()
 {
     const auto textLength = static_cast<long long>(m_text.size());
@@ -207,31 +246,21 @@ std::optional<TextPiece> TextPieces::Next()
         return piece;
     }
 
-    const Chapter& chapter = m_chapters[m_chapter];
-    const long long chapterEnd = m_chapter + 1 < m_chapters.size() ? m_chapters[m_chapter + 1].start : textLength;
-    long long end = chapterEnd;
-    if (chapterEnd - m_position > m_count) {
-        const auto limit = static_cast<std::size_t>(m_position + m_count);
-        // A piece holds more than its chapter's heading.
-        const auto lowest = static_cast<std::size_t>(std::max<long long>(m_position, chapter.bodyStart));
-        std::size_t cut = limit;
-        while (cut > lowest && !IsSentenceCut(m_text, cut))
-            --cut;
-        if (cut <= lowest) {
-            // No sentence end within the count: cut at the count, though not
-            // between the halves of a character beyond the first plane.
-            cut = limit;
-            if (IsHighSurrogate(m_text[cut - 1]) && cut - 1 > static_cast<std::size_t>(m_position))
-                --cut;
-        }
-        // A rest of nothing but blank space stays with the piece.
-        if (!IsBlank(m_text.substr(cut, static_cast<std::size_t>(chapterEnd) - cut)))
-            end = static_cast<long long>(cut);
+    if (m_part == 0) {
+        // A new chapter: how many pieces it makes, for the titles.
+        m_parts = 0;
+        const long long chapterEnd = ChapterEnd(m_chapter);
+        for (long long at = m_position; at < chapterEnd; at = PieceEnd(m_chapter, at))
+            ++m_parts;
     }
-    TextPiece piece{static_cast<int>(m_position), static_cast<int>(end - m_position), chapter.title};
+    const long long end = PieceEnd(m_chapter, m_position);
+    TextPiece piece{static_cast<int>(m_position), static_cast<int>(end - m_position), m_chapters[m_chapter].title,
+                    ++m_part, m_parts};
     m_position = end;
-    if (end == chapterEnd)
+    if (end == ChapterEnd(m_chapter)) {
         ++m_chapter;
+        m_part = 0;
+    }
     return piece;
 }
 
@@ -244,6 +273,7 @@ int TextPieces::Count() const
     TextPieces copy = *this;
     copy.m_chapter = 0;
     copy.m_position = 0;
+    copy.m_part = 0;
     int count = 0;
     while (copy.Next())
         ++count;

@@ -26,7 +26,13 @@ struct TextPiece {
     int start = 0;
     int length = 0;
     std::u16string title;  // the chapter's heading line, trimmed; empty when cut by count
+    int part = 1;          // which piece of its chapter, from 1
+    int parts = 1;         // how many pieces its chapter is cut into
 };
+
+// What a listener knows a piece by: its chapter's heading, and "（2/4）" after
+// it when the chapter is cut into pieces; empty when the piece has no heading.
+std::u16string PieceTitle(const TextPiece& piece);
 
 class TextPieces {
 public:
@@ -45,11 +51,17 @@ private:
         std::u16string title;
     };
 
+    // Where the piece of chapter `chapter` that starts at `position` ends.
+    long long PieceEnd(std::size_t chapter, long long position) const;
+    long long ChapterEnd(std::size_t chapter) const;
+
     std::u16string_view m_text;
     int m_count;
     std::vector<Chapter> m_chapters;  // empty: cut by count
     std::size_t m_chapter = 0;        // the chapter of the next piece
     long long m_position = 0;         // where the next piece starts
+    int m_part = 0;                   // pieces of the current chapter given so far
+    int m_parts = 0;                  // pieces of the current chapter in all
 };
 
 // The heading of a line (without its line break), trimmed, if it is one.

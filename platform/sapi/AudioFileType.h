@@ -11,12 +11,14 @@ namespace sapi {
 enum class AudioFileType { Wav, Mp3, Opus, OggVorbis, Flac };
 
 // What a compressed file says about itself (ID3 for MP3, Vorbis comments for
-// Ogg and FLAC). Empty texts and a track of 0 are left out.
+// Ogg and FLAC). Empty texts and a track of 0 are left out; the number of
+// tracks goes with the track's own number.
 struct AudioFileTags {
     std::u16string title;
     std::u16string album;
     std::u16string artist;
     int track = 0;
+    int trackTotal = 0;
 };
 
 // ".wav", ".mp3", ".opus", ".ogg", ".flac".

@@ -10,8 +10,8 @@ std::unique_ptr<AudioFileWriter> OpenEncodedFile(AudioFileType type, const std::
     switch (type) {
     case AudioFileType::Mp3: return OpenMp3File(path, rate, channels, tags, status);
     case AudioFileType::Opus: return OpenOpusFile(path, rate, channels, tags, status);
-    case AudioFileType::OggVorbis:
-    case AudioFileType::Flac: return OpenSndfileFile(type, path, rate, channels, tags, status);
+    case AudioFileType::OggVorbis: return OpenVorbisFile(path, rate, channels, tags, status);
+    case AudioFileType::Flac: return OpenFlacFile(path, rate, channels, tags, status);
     case AudioFileType::Wav: break;
     }
     status = E_INVALIDARG;

@@ -11,8 +11,9 @@ std::unique_ptr<AudioFileWriter> OpenMp3File(const std::string& path, unsigned r
                                              const AudioFileTags& tags, HRESULT& status);
 std::unique_ptr<AudioFileWriter> OpenOpusFile(const std::string& path, unsigned rate, unsigned channels,
                                               const AudioFileTags& tags, HRESULT& status);
-// Ogg Vorbis or FLAC, written by libsndfile.
-std::unique_ptr<AudioFileWriter> OpenSndfileFile(AudioFileType type, const std::string& path, unsigned rate,
-                                                 unsigned channels, const AudioFileTags& tags, HRESULT& status);
+std::unique_ptr<AudioFileWriter> OpenVorbisFile(const std::string& path, unsigned rate, unsigned channels,
+                                                const AudioFileTags& tags, HRESULT& status);
+std::unique_ptr<AudioFileWriter> OpenFlacFile(const std::string& path, unsigned rate, unsigned channels,
+                                              const AudioFileTags& tags, HRESULT& status);
 
 }  // namespace sapi

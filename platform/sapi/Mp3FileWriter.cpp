@@ -35,8 +35,9 @@ TagLib::ByteVector Id3Tag(const AudioFileTags& tags)
     add("TIT2", Utf16ToUtf8(tags.title));
     add("TALB", Utf16ToUtf8(tags.album));
     add("TPE1", Utf16ToUtf8(tags.artist));
+    // The track's number, and of how many: "3/13".
     if (tags.track > 0)
-        add("TRCK", std::to_string(tags.track));
+        add("TRCK", std::to_string(tags.track) + (tags.trackTotal > 0 ? "/" + std::to_string(tags.trackTotal) : ""));
     return tag.isEmpty() ? TagLib::ByteVector() : tag.render(TagLib::ID3v2::v3);
 }
 

@@ -4,10 +4,10 @@
 // (the encoder's own choice of mode beats forcing speech mode, which is
 // several times slower).
 
-#include "platform/base/Utf.h"
 #include "platform/sapi/EncodedFileWriters.h"
 #include "platform/sapi/FileOutput.h"
 #include "platform/sapi/Sapi.h"
+#include "platform/sapi/VorbisComments.h"
 
 #include <opus/opusenc.h>
 
@@ -32,15 +32,8 @@ public:
         OggOpusComments* comments = ope_comments_create();
         if (!comments)
             return E_OUTOFMEMORY;
-        auto add = [&](const char* name, const std::u16string& value) {
-            if (!value.empty())
-                ope_comments_add(comments, name, Utf16ToUtf8(value).c_str());
-        };
-        add("TITLE", tags.title);
-        add("ALBUM", tags.album);
-        add("ARTIST", tags.artist);
-        if (tags.track > 0)
-            ope_comments_add(comments, "TRACKNUMBER", std::to_string(tags.track).c_str());
+        for (const auto& [name, value] : VorbisComments(tags))
+            ope_comments_add(comments, name.c_str(), value.c_str());
 
         HRESULT hr = m_out.Create(path);
         if (SUCCEEDED(hr)) {

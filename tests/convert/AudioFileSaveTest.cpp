@@ -13,6 +13,7 @@
 
 #include <sndfile.h>
 #include <taglib/fileref.h>
+#include <taglib/tpropertymap.h>
 #include <taglib/tag.h>
 
 #include <cmath>
@@ -139,18 +140,25 @@ TEST(AudioFileSaveTest, EachTypeSavesOneFileWithItsTags)
 
 TEST(AudioFileSaveTest, EachTypeSplitsByChapterWithAPlaylist)
 {
+    // The second chapter is longer than the count: two pieces, told apart by their titles.
+    const std::u16string text = u"第一回 灵根育孕源流出\n话说天下大势，分久必合，合久必分。\n"
+                                u"第二回 悟彻菩提真妙理\n今天的天气很好，我们一起去公园散步吧。明天也许会下雨，我们就留在家里看书。\n"
+                                u"第三回 四海千山皆拱伏\n我们一起去公园散步吧。\n";
+    const std::u16string titles[] = {kTitles[0], kTitles[1] + u"（1/2）", kTitles[1] + u"（2/2）", kTitles[2]};
     TempDir dir;
     const WAVEFORMATEX stereo = PcmFormat(44100, 16, 2);
     for (const TypeRow& row : kTypes) {
         const auto folder = dir / (std::string("book") + (row.extension + 1));
         RecordedReport report;
-        SaveSplitFiles(Job(kThreeChapters, stereo, row.type), CString(folder.u16string()), CString(u"西游记"), report);
+        SaveJob job = Job(text, stereo, row.type);
+        job.splitCount = 32;
+        SaveSplitFiles(job, CString(folder.u16string()), CString(u"西游记"), report);
 
         std::string expectedPlaylist = "#EXTM3U\n";
-        for (int k = 1; k <= 3; ++k) {
+        for (int k = 1; k <= 4; ++k) {
             const std::string name = "西游记" + std::to_string(k) + row.extension;
             const auto path = folder / name;
-            EXPECT_NE(report.log.find(u"正在保存音频文件:\r\n" + path.u16string() + u" " + kTitles[k - 1] + u"\r\n保存完成！"),
+            EXPECT_NE(report.log.find(u"正在保存音频文件:\r\n" + path.u16string() + u" " + titles[k - 1] + u"\r\n保存完成！"),
                       std::u16string::npos)
                 << name;
             const WavInfo info = ReadWav(path);
@@ -161,14 +169,23 @@ TEST(AudioFileSaveTest, EachTypeSplitsByChapterWithAPlaylist)
             EXPECT_GT(info.seconds, 1.0) << name;
             if (row.type != AudioFileType::Wav) {
                 const Tags tags = ReadTags(path);
-                EXPECT_EQ(Utf8(tags.title), Utf8(kTitles[k - 1])) << name;
+                EXPECT_EQ(Utf8(tags.title), Utf8(titles[k - 1])) << name;
                 EXPECT_EQ(Utf8(tags.album), "西游记") << name;
                 EXPECT_EQ(tags.track, static_cast<unsigned>(k)) << name;
+                // The number of tracks: ID3 "3/4", Vorbis comments a tag of its own.
+                const TagLib::PropertyMap properties = TagLib::FileRef(path.c_str()).file()->properties();
+                const std::string number = properties["TRACKNUMBER"].toString().to8Bit(true);
+                if (row.type == AudioFileType::Mp3) {
+                    EXPECT_EQ(number, std::to_string(k) + "/4") << name;
+                } else {
+                    EXPECT_EQ(number, std::to_string(k)) << name;
+                    EXPECT_EQ(properties["TRACKTOTAL"].toString().to8Bit(true), "4") << name;
+                }
             }
-            expectedPlaylist += "#EXTINF:" + std::to_string(std::lround(info.seconds)) + "," + Utf8(kTitles[k - 1]) +
+            expectedPlaylist += "#EXTINF:" + std::to_string(std::lround(info.seconds)) + "," + Utf8(titles[k - 1]) +
                                 "\n" + name + "\n";
         }
-        EXPECT_FALSE(std::filesystem::exists(folder / ("西游记4" + std::string(row.extension))));
+        EXPECT_FALSE(std::filesystem::exists(folder / ("西游记5" + std::string(row.extension))));
         EXPECT_EQ(ReadText(folder / "西游记.m3u8"), expectedPlaylist) << row.extension;
     }
 }

@@ -25,7 +25,7 @@ std::vector<Piece> Cut(const std::u16string& text, int count, bool byChapter)
     TextPieces pieces(text, count, byChapter);
     std::vector<Piece> out;
     while (auto piece = pieces.Next())
-        out.push_back({text.substr(static_cast<size_t>(piece->start), static_cast<size_t>(piece->length)), piece->title});
+        out.push_back({text.substr(static_cast<size_t>(piece->start), static_cast<size_t>(piece->length)), PieceTitle(*piece)});
     EXPECT_EQ(static_cast<int>(out.size()), pieces.Count());
     return out;
 }
@@ -71,9 +71,11 @@ TEST(TextPiecesTest, ByChapter)
           {u"第二回 乙\n二。", u"第二回 乙"}}},
         {"a long chapter is cut at its last sentence end within the count, closing quotes kept",
          u"第一回\n甲乙。丙丁“戊己！”庚辛壬癸。", 14,
-         {{u"第一回\n甲乙。丙丁“戊己！”", u"第一回"}, {u"庚辛壬癸。", u"第一回"}}},
+         {{u"第一回\n甲乙。丙丁“戊己！”", u"第一回（1/2）"}, {u"庚辛壬癸。", u"第一回（2/2）"}}},
         {"and at the count where no sentence end falls within it",
-         u"第一回\n甲乙丙丁戊己庚辛壬癸。", 6, {{u"第一回\n甲乙", u"第一回"}, {u"丙丁戊己庚辛", u"第一回"}, {u"壬癸。", u"第一回"}}},
+         u"第一回\n甲乙丙丁戊己庚辛壬癸。\n第二回\n子。", 6,
+         {{u"第一回\n甲乙", u"第一回（1/3）"}, {u"丙丁戊己庚辛", u"第一回（2/3）"}, {u"壬癸。\n", u"第一回（3/3）"},
+          {u"第二回\n子。", u"第二回"}}},
         {"a rest of blank space stays with its piece", u"第一回\n甲乙。\n\n第二回\n丙。", 8,
          {{u"第一回\n甲乙。\n\n", u"第一回"}, {u"第二回\n丙。", u"第二回"}}},
         {"no heading at all: cut by the count", u"甲乙丙丁戊己庚", 3, {{u"甲乙丙", u""}, {u"丁戊己", u""}, {u"庚", u""}}},
