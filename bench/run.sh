@@ -65,6 +65,9 @@ for type in wav mp3 opus ogg flac; do
   rm -f "$work/chapter.$type"
 done
 
+# How fast each position of the rate slider sounds, on the chapter.
+"${TEMBRIX_BUILD_DIR:-build}/bin/rate_bench" "$work/chapter.txt"
+
 # Decoding a novel, against iconv on the same bytes (best of five for both).
 for novel in sanguo-gbk.txt xiyouji-gb18030.txt; do
   "$bench" decode "$corpus/$novel"
