@@ -31,6 +31,7 @@ struct ConvertOptions {
     int volume = 100;
     std::string type;                 // wav, mp3, opus, ogg, flac; empty to follow the extension
     unsigned jobs = 0;                // 0: one a core
+    bool overwrite = false;           // a split may write into a folder that holds files
     bool quiet = false;
 };
 

@@ -2,17 +2,21 @@
 // a terminal or a script.
 
 #include "cli/Commands.h"
+#include "cli/DictionaryReport.h"
 #include "cli/Interruption.h"
 #include "cli/OutputNames.h"
 #include "cli/ProgressDisplay.h"
 #include "cli/SpeechCatalog.h"
 
-#include "app/text/TextFileDecoding.h"
+#include "app/text/TextFileReading.h"
 #include "convert/job/SaveJob.h"
 #include "platform/base/FileIdentity.h"
+#include "platform/base/PathText.h"
 #include "platform/base/Utf.h"
 #include "platform/com/WinError.h"
+#include "platform/sapi/EspeakEngine.h"
 #include "platform/sapi/SynthesisWorkers.h"
+#include "reading/SharedDictionary.h"
 #include "speech/engine/FormatTable.h"
 
 #include <algorithm>
@@ -21,6 +25,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <istream>
 #include <mutex>
@@ -33,55 +38,44 @@ namespace cli {
 
 namespace {
 
-// As "打开txt文件" takes no text larger than this, neither does the converter.
-constexpr std::size_t kMaxTextBytes = 256u << 20;
-
-struct ReadResult {
-    std::string bytes;
-    std::string error;  // empty when read
-};
-
-ReadResult ReadAll(int fd)
+// Why an input could not be converted, in words a user can act on.
+std::string ReadFailure(const TextFileRead& read, const std::string& inputName)
 {
-    ReadResult result;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            return result;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            result.error = std::strerror(errno);
-            return result;
-        }
-        result.bytes.append(buffer, static_cast<std::size_t>(n));
-        if (result.bytes.size() > kMaxTextBytes) {
-            result.error = "it is larger than 256 MB";
-            return result;
-        }
+    using Problem = TextFileRead::Problem;
+    switch (read.problem) {
+    case Problem::CannotRead:
+        return "cannot read " + inputName + ": " + (read.error == EISDIR ? "it is a folder" : std::strerror(read.error));
+    case Problem::NotRegular:
+        return "cannot read " + inputName + ": it is not a regular file but a device, a pipe or a socket (use - to "
+                                            "read a pipe)";
+    case Problem::TooLarge: return "cannot read " + inputName + ": it is larger than 256 MB";
+    case Problem::NotText: return inputName + " is not a text file";
+    case Problem::Epub:
+        return inputName + " is an EPUB book, which cannot be converted yet; save it as a text file first";
+    case Problem::Interrupted:
+    case Problem::None: break;
     }
+    return {};
 }
 
-ReadResult ReadInput(const std::string& input)
+// Why a file could not be made where no such file or folder was found: the
+// folder's own state, or the system's reason where the folder is there.
+std::string NotFoundCause(const std::string& path)
 {
-    if (input == "-")
-        return ReadAll(STDIN_FILENO);
-    const int fd = open(input.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {{}, std::strerror(errno)};
+    const std::string folder = FolderOf(path);
     struct stat info {};
-    ReadResult result;
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
-        result.error = "it is a folder";
-    else
-        result = ReadAll(fd);
-    close(fd);
-    return result;
+    if (stat(folder.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return "its folder " + PathForDisplay(folder) + " does not exist";
+        return "its folder " + PathForDisplay(folder) + " cannot be used (" + std::strerror(errno) + ")";
+    }
+    if (!S_ISDIR(info.st_mode))
+        return PathForDisplay(folder) + " is not a folder";
+    return "the system does not let a file be made in " + PathForDisplay(folder) + " (" + std::strerror(ENOENT) + ")";
 }
 
-// Why a file was not written whole, in words a user can act on.
-std::string CauseOf(HRESULT status)
+// Why the file at `path` (bytes) was not written whole, in words a user can act on.
+std::string CauseOf(HRESULT status, const std::string& path)
 {
     if (status == sapi::SPERR_SYNTHESIS_WORKER_FAILED)
         return "a synthesis worker process stopped unexpectedly; convert it again";
@@ -91,7 +85,7 @@ std::string CauseOf(HRESULT status)
     case ERROR_DISK_FULL: return "the disk is full";
     case ERROR_ACCESS_DENIED: return "permission denied";
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return "its folder does not exist";
+    case ERROR_PATH_NOT_FOUND: return NotFoundCause(path);
     case ERROR_INVALID_NAME: return "the file system does not take this name";
     case ERROR_FILENAME_EXCED_RANGE: return "the name is too long";
     case ERROR_SHARING_VIOLATION: return "the file is in use";
@@ -157,12 +151,12 @@ public:
         if (!playlist && SUCCEEDED(status))
             ++m_files;
         if (FAILED(status))
-            m_failures.push_back({Utf16ToUtf8(path.Str()), status});
+            m_failures.push_back({PathFromUtf16(path.Str()), status});
     }
     bool StopRequested() const override { return Interruption() != 0; }
 
     struct Failure {
-        std::string path;
+        std::string path;  // bytes, as the system names it
         HRESULT status;
     };
     const std::vector<Failure>& Failures() const { return m_failures; }
@@ -208,11 +202,17 @@ struct VoiceSetup {
     CComPtr<ISpVoice> voice;
     std::string error;
     int status = kExitOk;
+    bool readsThroughFrontEnd = false;
 };
+
+constexpr const char* kNoThread =
+    "the speech engine cannot start a thread: the system allows no more processes for this user (see ulimit -u)";
 
 VoiceSetup SetUpVoice(const ConvertOptions& options)
 {
     VoiceSetup setup;
+    if (sapi::EspeakEngine::Instance().Initialize() == sapi::SPERR_NO_THREAD)
+        return {nullptr, kNoThread, kExitNoEngine};
     const std::vector<VoiceEntry> voices = ListVoices();
     if (voices.empty())
         return {nullptr, "no voice is installed; install espeak-ng-data", kExitNoEngine};
@@ -224,9 +224,12 @@ VoiceSetup SetUpVoice(const ConvertOptions& options)
         return {nullptr, "there is no format \"" + options.format + "\"; `tembrix-cli formats` lists them",
                 kExitUsage};
 
+    setup.readsThroughFrontEnd = voice->readsThroughFrontEnd;
     AudioFormat format;
     CComPtr<ISpAudio> audio;
-    if (FAILED(setup.voice.CoCreateInstance(CLSID_SpVoice)) || FAILED(audio.CoCreateInstance(CLSID_SpAudioOut)) ||
+    if (setup.voice.CoCreateInstance(CLSID_SpVoice) == sapi::SPERR_NO_THREAD)
+        return {nullptr, kNoThread, kExitNoEngine};
+    if (!setup.voice || FAILED(audio.CoCreateInstance(CLSID_SpAudioOut)) ||
         FAILED(FormatFromCode(*code, &format.formatId, &format.waveFormat)) ||
         FAILED(audio->SetFormat(format.formatId, format.waveFormat)) ||
         FAILED(setup.voice->SetOutput(audio, FALSE)) || FAILED(setup.voice->SetVoice(voice->token)) ||
@@ -240,6 +243,12 @@ bool IsFolder(const std::string& path)
 {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsFolderWithFiles(const std::string& path)
+{
+    std::error_code error;
+    return IsFolder(path) && !std::filesystem::is_empty(std::filesystem::path(path), error);
 }
 
 }  // namespace
@@ -266,6 +275,13 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
     VoiceSetup setup = SetUpVoice(options);
     if (!setup.voice)
         return fail(setup.error, setup.status);
+    // What reads less well than it should is said once, and the conversion goes on.
+    if (setup.readsThroughFrontEnd)
+        if (const reading::SharedDictionaryLoad load = reading::SharedDictionary(); !load.dictionary)
+            ReportDictionary(load.error, messages);
+    if (sapi::SynthesisJobs() > 1 && !sapi::SynthesisWorkerProgram().empty() && !sapi::SynthesisWorkerProgramStarts())
+        messages << "tembrix-cli: the synthesis worker program " << PathForDisplay(sapi::SynthesisWorkerProgram())
+                 << " cannot start; converting on one core.\n";
 
     const bool split = options.split.has_value() || options.chapters;
     const bool terminal = isatty(STDERR_FILENO) == 1;
@@ -274,15 +290,17 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
     for (const std::string& input : options.inputs) {
         if (Interruption())
             break;
-        const std::string inputName = input == "-" ? std::string("standard input") : input;
-        const ReadResult read = ReadInput(input);
-        if (!read.error.empty()) {
-            fail("cannot read " + inputName + ": " + read.error, kExitBadInput);
+        const std::string inputName = input == "-" ? std::string("standard input") : PathForDisplay(input);
+        TextFileRead read = input == "-" ? ReadTextStream(STDIN_FILENO, [] { return Interruption() != 0; })
+                                         : ReadTextFile(input);
+        if (read.problem == TextFileRead::Problem::Interrupted)
+            break;
+        if (read.problem != TextFileRead::Problem::None) {
+            fail(ReadFailure(read, inputName), kExitBadInput);
             status = std::max(status, kExitBadInput);
             continue;
         }
-        const std::u16string text = DecodeTextFile(read.bytes);
-        if (text.find_first_not_of(u" \t\r\n\u3000") == std::u16string::npos) {
+        if (read.text.find_first_not_of(u" \t\r\n\u3000") == std::u16string::npos) {
             fail(inputName + " holds no text to convert", kExitBadInput);
             status = std::max(status, kExitBadInput);
             continue;
@@ -291,29 +309,54 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
         // A named output file takes the type its extension says, as in the save dialog.
         sapi::AudioFileType type = chosenType.value_or(sapi::AudioFileType::Wav);
         if (!split && !manyInputs && !options.output.empty() && !chosenType)
-            type = sapi::FileTypeOfName(Utf8ToUtf16Replacing(options.output)).value_or(type);
+            type = sapi::FileTypeOfName(PathToUtf16(options.output)).value_or(type);
         const std::string extension = split ? std::string() : Utf16ToUtf8(sapi::FileExtension(type));
+        // Paths are bytes from here to the system; only messages show them as text.
         const std::string path = OutputPathFor(input, options.output, manyInputs && !options.output.empty(), extension);
-        if (input != "-" && IdentityOfPath(path) && IdentityOfPath(path) == IdentityOfPath(input)) {
-            fail(path + " is the text being converted; choose another output with -o", kExitUsage);
-            status = std::max(status, kExitUsage);
+        const std::string shownPath = PathForDisplay(path);
+        auto refuse = [&](const std::string& text, int exitStatus) {
+            fail(text, exitStatus);
+            status = std::max(status, exitStatus);
+        };
+        if (!split && IsFolder(path)) {
+            refuse(shownPath + " is a folder; name a file for the output, or use --split or --chapters to write "
+                               "numbered files into a folder",
+                   kExitUsage);
             continue;
         }
-        if (split && mkdir(path.c_str(), 0777) != 0 && !(errno == EEXIST && IsFolder(path))) {
-            fail("cannot create the folder " + path + ": " +
-                     (errno == EEXIST ? std::string("a file of that name exists") : std::strerror(errno)),
-                 kExitOutputFailed);
-            status = std::max(status, kExitOutputFailed);
+        if (split && !options.overwrite && IsFolderWithFiles(path)) {
+            refuse("the folder " + shownPath + " exists and is not empty; choose another with -o, or add --overwrite "
+                                               "to write into it",
+                   kExitUsage);
             continue;
         }
 
         SaveJob job;
-        job.text = CString(text);
+        job.text = CString(std::move(read.text));
         job.voice = setup.voice;
         job.splitCount = options.split.value_or(1500);
         job.fileType = type;
         job.byChapter = options.chapters;
-        job.album = CString(Utf8ToUtf16Replacing(input == "-" ? TitleOf(path) : TitleOf(input)));
+        job.album = CString(PathToUtf16(input == "-" ? TitleOf(path) : TitleOf(input)));
+        const CString target(PathToUtf16(path));
+        const CString baseName(PathToUtf16(LastNameOf(path)));
+
+        // No file the conversion writes may be the text it converts.
+        const std::vector<CString> targets = split ? SplitSaveTargets(job, target, baseName) : std::vector{target};
+        const auto overwritesText = std::find_if(targets.begin(), targets.end(), [&](const CString& file) {
+            return read.identity && IdentityOfPath(PathFromUtf16(file.Str())) == read.identity;
+        });
+        if (overwritesText != targets.end()) {
+            refuse(Utf16ToUtf8(overwritesText->Str()) + " is the text being converted; choose another output with -o",
+                   kExitUsage);
+            continue;
+        }
+        if (split && mkdir(path.c_str(), 0777) != 0 && !(errno == EEXIST && IsFolder(path))) {
+            refuse("cannot create the folder " + shownPath + ": " +
+                       (errno == EEXIST ? std::string("a file of that name exists") : std::strerror(errno)),
+                   kExitOutputFailed);
+            continue;
+        }
 
         std::optional<ProgressDisplay> display;
         if (!options.quiet)
@@ -322,9 +365,8 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
         int files = 0;
         {
             ConsoleReport report(setup.voice, display ? &*display : nullptr);
-            const CString target(Utf8ToUtf16Replacing(path));
             if (split)
-                SaveSplitFiles(job, target, CString(Utf8ToUtf16Replacing(LastNameOf(path))), report);
+                SaveSplitFiles(job, target, baseName, report);
             else
                 SaveOneFile(job, target, report);
             failures = report.Failures();
@@ -333,15 +375,15 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
 
         if (!failures.empty()) {
             const ConsoleReport::Failure& first = failures.front();
-            std::string line = first.path + " was not saved whole: " + CauseOf(first.status);
+            std::string line = PathForDisplay(first.path) + " was not saved whole: " + CauseOf(first.status, first.path);
             if (failures.size() > 1)
                 line += " (and " + std::to_string(failures.size() - 1) + " further files were not saved)";
             fail(line, kExitOutputFailed);
             status = std::max(status, kExitOutputFailed);
         } else if (Interruption()) {
-            fail("interrupted; " + path + " holds the speech up to where it stopped", kExitOk);
+            fail("interrupted; " + shownPath + " holds the speech up to where it stopped", kExitOk);
         } else if (!options.quiet) {
-            out << inputName << " -> " << path;
+            out << inputName << " -> " << shownPath;
             if (split)
                 out << "/ (" << files << (files == 1 ? " file" : " files") << " and a playlist)";
             out << '\n';

@@ -1,6 +1,7 @@
 // `pinyin` and `normalize`: the reading front end line by line.
 
 #include "cli/Commands.h"
+#include "cli/DictionaryReport.h"
 
 #include "platform/base/Utf.h"
 #include "reading/Normalizer.h"
@@ -14,16 +15,6 @@
 namespace cli {
 
 namespace {
-
-// Tells why the dictionary could not be loaded, in words a user can act on.
-void ReportDictionary(const reading::DictionaryError& error, std::ostream& messages)
-{
-    messages << "tembrix-cli: the reading dictionary " << error.path
-             << (error.kind == reading::DictionaryError::Kind::NotFound ? " is missing"
-                 : error.kind == reading::DictionaryError::Kind::Damaged ? " is damaged"
-                                                                          : " cannot be read")
-             << " (" << error.detail << "); reinstall Tembrix, or name the file in TEMBRIX_READING_DICTIONARY.\n";
-}
 
 // Runs `each` on every line of the input as UTF-16; stops at a line that is
 // not UTF-8 and says which.

@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "platform/base/SystemInfo.h"
 #include "platform/base/Utf.h"
+#include "platform/sapi/MandarinFrontEnd.h"
 #include "platform/sapi/Tokens.h"
 #include "speech/engine/FormatTable.h"
 #include "speech/engine/SpeechObjects.h"
@@ -27,7 +28,8 @@ std::vector<VoiceEntry> ListVoices()
         WCHAR* description = nullptr;
         if (!ours || !ours->Data() || FAILED(DescribeToken(token, &description, GetUserDefaultUILanguage())))
             continue;
-        voices.push_back({ours->Data()->language, Utf16ToUtf8(description), token});
+        voices.push_back({ours->Data()->language, Utf16ToUtf8(description), token,
+                          sapi::UsesReadingFrontEnd(ours->Data()->engineVoice)});
         CoTaskMemFree(description);
     }
     return voices;

@@ -15,6 +15,7 @@ struct VoiceEntry {
     std::string id;    // the voice's language tag in the engine, "cmn-latn-pinyin"
     std::string name;  // the name the main dialog shows
     CComPtr<ISpObjectToken> token;
+    bool readsThroughFrontEnd = false;  // a Mandarin voice, which needs the reading dictionary
 };
 
 // Every voice, the default first.

@@ -49,6 +49,9 @@ void AddConvert(CLI::App& app, cli::ConvertOptions& options, int& status)
         ->check(CLI::IsMember({"wav", "mp3", "opus", "ogg", "flac"}));
     convert->add_option("--jobs", options.jobs, "Engines synthesising at once; default: one a processor core")
         ->check(CLI::Range(1u, 256u));
+    convert->add_flag("--overwrite", options.overwrite,
+                      "With --split/--chapters: write into the folder even if it exists and holds files (files of "
+                      "the same names are replaced)");
     convert->add_flag("-q,--quiet", options.quiet, "Print nothing but errors");
     convert->footer(kExitStatuses);
     convert->callback([&] { status = cli::RunConvert(options, std::cout, std::cerr); });

@@ -13,7 +13,11 @@ void CSaveAudioDlg::SaveSplitFiles()
     if (dialog.DoModal() == IDCANCEL)
         return;
     const CString folderPath = dialog.GetPathName();
+    // Neither the folder nor any file the save will write may be the text.
     if (RefuseTheTextFileAsTarget(folderPath, m_source.textFile))
         return;
+    for (const CString& target : SplitSaveTargets(m_source.job, folderPath, dialog.GetFileTitle()))
+        if (RefuseTheTextFileAsTarget(target, m_source.textFile))
+            return;
     ::SaveSplitFiles(m_source.job, folderPath, dialog.GetFileTitle(), *this);
 }

@@ -1,10 +1,11 @@
 #include "convert/TextFileGuard.h"
 
 #include "platform/afx/MessageBox.h"
+#include "platform/base/PathText.h"
 
 BOOL RefuseTheTextFileAsTarget(const CString& path, const std::optional<FileIdentity>& textFile)
 {
-    if (!textFile || IdentityOfPath(path.ToUtf8()) != textFile)
+    if (!textFile || IdentityOfPath(PathFromUtf16(path.Str())) != textFile)
         return FALSE;
     CString message;
     message.Format(u"%s 就是正在转换的文本文件，保存到这里会把它覆盖。请换一个名称再保存。", path.GetString());

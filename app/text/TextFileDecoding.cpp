@@ -59,8 +59,8 @@ const char* IconvName(TextEncoding encoding)
 }
 
 // Converts with iconv into UTF-16LE bytes, putting U+FFFD where the input is
-// not valid in its encoding.
-std::u16string Convert(std::string_view input, TextEncoding encoding)
+// not valid in its encoding; NUL characters are dropped unless `keepNul`.
+std::u16string Convert(std::string_view input, TextEncoding encoding, bool keepNul = false)
 {
     std::u16string text;
     iconv_t cd = iconv_open("UTF-16LE", IconvName(encoding));
@@ -114,7 +114,7 @@ std::u16string Convert(std::string_view input, TextEncoding encoding)
     const auto* p = reinterpret_cast<const unsigned char*>(out.data());
     for (std::size_t i = 0; i + 1 < bytes; i += 2) {
         const char16_t unit = static_cast<char16_t>(p[i] | (p[i + 1] << 8));
-        if (unit != 0)
+        if (unit != 0 || keepNul)
             text.push_back(unit);
     }
     return text;
@@ -272,4 +272,20 @@ std::u16string DecodeTextFile(std::string_view bytes)
 {
     const EncodingGuess guess = DetectTextEncoding(bytes);
     return Convert(bytes.substr(guess.bomLength), guess.encoding);
+}
+
+double ControlCharacterShare(std::string_view bytes)
+{
+    constexpr std::size_t kCharacters = 65536;
+    const EncodingGuess guess = DetectTextEncoding(bytes);
+    // No character of these encodings takes more than four bytes.
+    std::u16string text = Convert(bytes.substr(guess.bomLength, 4 * kCharacters), guess.encoding, true);
+    if (text.size() > kCharacters)
+        text.resize(kCharacters);
+    if (text.empty())
+        return 0;
+    const auto controls = std::count_if(text.begin(), text.end(), [](char16_t c) {
+        return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f') || (c >= 0x7F && c <= 0x9F);
+    });
+    return static_cast<double>(controls) / static_cast<double>(text.size());
 }

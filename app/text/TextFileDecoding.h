@@ -32,3 +32,8 @@ struct Utf8Census {
 Utf8Census CountUtf8(std::string_view bytes);
 EncodingGuess DetectTextEncoding(std::string_view bytes);
 std::u16string DecodeTextFile(std::string_view bytes);
+
+// The share of control characters among the first 65 536 characters of the
+// bytes decoded as DecodeTextFile decodes them (NUL included): all but tab,
+// line feed, carriage return and form feed. Text has next to none.
+double ControlCharacterShare(std::string_view bytes);

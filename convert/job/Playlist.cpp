@@ -1,23 +1,42 @@
 #include "convert/job/Playlist.h"
 
+#include "platform/base/LockedFile.h"
+#include "platform/base/OneLine.h"
+#include "platform/base/PathText.h"
 #include "platform/base/Utf.h"
 #include "platform/com/WinError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-// A title is one line of the playlist: line breaks in it become spaces.
-std::string OneLine(const std::u16string& text)
+// A file's entry: its name as it is when that is UTF-8 without control
+// characters; otherwise (a name whose bytes are not UTF-8, or that holds a
+// line break) every byte but the unreserved ones percent-encoded, as in a
+// URI, which players read.
+std::string EntryName(const std::u16string& fileName)
 {
-    std::string line = Utf16ToUtf8(text);
-    for (char& c : line)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return line;
+    const std::string bytes = PathFromUtf16(fileName);
+    std::u16string asText;
+    if (Utf8ToUtf16(bytes, asText) && std::none_of(asText.begin(), asText.end(), IsControlOrSeparator))
+        return bytes;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+            byte == '-' || byte == '.' || byte == '_' || byte == '~') {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 0xF];
+        }
+    }
+    return encoded;
 }
 
 }  // namespace
@@ -26,8 +45,8 @@ std::string PlaylistText(const std::vector<PlaylistEntry>& entries)
 {
     std::string text = "#EXTM3U\n";
     for (const PlaylistEntry& entry : entries) {
-        text += "#EXTINF:" + std::to_string(std::lround(entry.seconds)) + "," + OneLine(entry.title) + "\n";
-        text += OneLine(entry.fileName) + "\n";
+        text += "#EXTINF:" + std::to_string(std::lround(entry.seconds)) + "," + Utf16ToUtf8(AsOneLine(entry.title)) + "\n";
+        text += EntryName(entry.fileName) + "\n";
     }
     return text;
 }
@@ -35,9 +54,10 @@ std::string PlaylistText(const std::vector<PlaylistEntry>& entries)
 HRESULT WritePlaylist(const std::u16string& path, const std::vector<PlaylistEntry>& entries)
 {
     const std::string text = PlaylistText(entries);
-    const int fd = ::open(Utf16ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int error = 0;
+    const int fd = CreateLockedFile(PathFromUtf16(path), error);
     if (fd < 0)
-        return HResultFromErrno(errno);
+        return HResultFromErrno(error);
     HRESULT status = S_OK;
     for (std::size_t done = 0; done < text.size() && SUCCEEDED(status);) {
         const ssize_t written = ::write(fd, text.data() + done, text.size() - done);

@@ -15,7 +15,8 @@ struct PlaylistEntry {
 };
 
 // The playlist's text: "#EXTM3U", then "#EXTINF:<whole seconds>,<title>" and
-// the file's name for each entry.
+// the file's name for each entry. Titles are made one line of plain text; a
+// name that is not UTF-8 or holds a control character is percent-encoded.
 std::string PlaylistText(const std::vector<PlaylistEntry>& entries);
 
 // Writes the playlist to `path`, replacing what was there.

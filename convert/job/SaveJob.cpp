@@ -46,7 +46,30 @@ std::u16string FileTitleOf(const std::u16string& path)
     return name;
 }
 
+// "<base><n><extension>": numbers without leading zeros, from 1.
+CString NumberedFileName(const CString& baseName, int number, AudioFileType type)
+{
+    CString name;
+    name.Format(u"%s%d%s", baseName.GetString(), number, sapi::FileExtension(type));
+    return name;
+}
+
+CString PlaylistPath(const CString& folderPath, const CString& baseName)
+{
+    return folderPath + u"/" + baseName + u".m3u8";
+}
+
 }  // namespace
+
+std::vector<CString> SplitSaveTargets(const SaveJob& job, const CString& folderPath, const CString& baseName)
+{
+    const int count = TextPieces(job.text.Str(), static_cast<int>(job.splitCount), job.byChapter).Count();
+    std::vector<CString> targets;
+    for (int number = 1; number <= count; ++number)
+        targets.push_back(folderPath + u"/" + NumberedFileName(baseName, number, job.fileType));
+    targets.push_back(PlaylistPath(folderPath, baseName));
+    return targets;
+}
 
 void SaveOneFile(const SaveJob& job, const CString& path, SaveReport& report)
 {
@@ -104,8 +127,7 @@ void SaveSplitFiles(const SaveJob& job, const CString& folderPath, const CString
         const std::optional<TextPiece> piece = pieces.Next();
         if (!piece)
             break;
-        CString fileName;
-        fileName.Format(u"%s%d%s", baseName.GetString(), index + 1, sapi::FileExtension(job.fileType));
+        const CString fileName = NumberedFileName(baseName, index + 1, job.fileType);
         const CString filePath = folderPath + u"/" + fileName;
         // A chapter cut into pieces names each piece apart: "第一回（2/4）".
         const std::u16string pieceTitle = PieceTitle(*piece);
@@ -153,7 +175,7 @@ void SaveSplitFiles(const SaveJob& job, const CString& folderPath, const CString
     }
 
     if (!playlist.empty()) {
-        const CString playlistPath = folderPath + u"/" + baseName + u".m3u8";
+        const CString playlistPath = PlaylistPath(folderPath, baseName);
         const HRESULT hr = WritePlaylist(playlistPath.Str(), playlist);
         if (FAILED(hr)) {
             report.AppendLog(u"\r\n\r\n播放列表保存时出现错误:\r\n" + playlistPath);

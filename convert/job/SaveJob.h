@@ -8,6 +8,8 @@
 #include "platform/sapi/AudioFileType.h"
 #include "platform/sapi/Sapi.h"
 
+#include <vector>
+
 struct SaveJob {
     CString text;             // as it stood when the save began
     CComPtr<ISpVoice> voice;  // speaks into the files, then gets its output back
@@ -21,6 +23,11 @@ struct SaveJob {
 // each step. A name ending in a known extension (.mp3, …) takes that type
 // whatever the job says.
 void SaveOneFile(const SaveJob& job, const CString& path, SaveReport& report);
+
+// Every file a split save of `job` into `folderPath` would write, in order:
+// the numbered files, then the playlist. Known before the save starts, so
+// that none of them can be the text being converted.
+std::vector<CString> SplitSaveTargets(const SaveJob& job, const CString& folderPath, const CString& baseName);
 
 // Creates the folder `folderPath` (or writes into it if it exists) and saves
 // each piece of the text into "<folder>/<baseName><n><extension>", logging

@@ -2,6 +2,7 @@
 
 #include "platform/afxcore/AfxRes.h"
 #include "platform/afxcore/Resources.h"
+#include "platform/base/PathText.h"
 #include "platform/com/WinError.h"
 
 #include <cerrno>
@@ -93,7 +94,7 @@ BOOL CFile::Open(LPCWSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     int osError = 0;
     // Opening never waits: a pipe with no writer would otherwise block here.
     // Reads and writes wait as usual once it is open.
-    m_fd = ::open(m_strFileName.ToUtf8().c_str(), flags | O_NONBLOCK, 0666);
+    m_fd = ::open(PathFromUtf16(m_strFileName.Str()).c_str(), flags | O_NONBLOCK, 0666);
     if (m_fd < 0) {
         osError = errno;
     } else {
@@ -158,10 +159,15 @@ void CFile::Close()
 void CFile::ThrowOsError(int osError) const
 {
     const LONG win32Error = Win32ErrorFromErrno(osError);
-    throw CFileException(CFileException::OsErrorToException(win32Error), win32Error, m_strFileName);
+    AfxThrowFileException(CFileException::OsErrorToException(win32Error), win32Error, m_strFileName);
+}
+
+void AfxThrowFileException(int cause, LONG lOsError, LPCWSTR lpszFileName)
+{
+    throw CFileException(cause, lOsError, lpszFileName);
 }
 
 BOOL CreateDirectoryW(LPCWSTR lpPathName, void*)
 {
-    return lpPathName && ::mkdir(CString(lpPathName).ToUtf8().c_str(), 0777) == 0;
+    return lpPathName && ::mkdir(PathFromUtf16(lpPathName).c_str(), 0777) == 0;
 }

@@ -49,6 +49,10 @@ public:
     static UINT MessageIdForCause(int cause);
 };
 
+// Throws the file exception for a cause, the Windows error code behind it and
+// the file's path.
+[[noreturn]] void AfxThrowFileException(int cause, LONG lOsError = -1, LPCWSTR lpszFileName = nullptr);
+
 class CFile {
 public:
     enum OpenFlags : UINT {

@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
-std::optional<FileIdentity> IdentityOfPath(const std::string& utf8Path)
+std::optional<FileIdentity> IdentityOfPath(const std::string& path)
 {
     struct stat info {};
-    if (::stat(utf8Path.c_str(), &info) != 0)
+    if (::stat(path.c_str(), &info) != 0)
         return std::nullopt;
     return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }

@@ -13,4 +13,4 @@ struct FileIdentity {
 };
 
 // Empty when nothing is at the path (or it cannot be looked at).
-std::optional<FileIdentity> IdentityOfPath(const std::string& utf8Path);
+std::optional<FileIdentity> IdentityOfPath(const std::string& path);

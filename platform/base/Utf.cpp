@@ -17,11 +17,7 @@ std::string Utf16ToUtf8(std::u16string_view text)
     return out;
 }
 
-namespace {
-
-// The code point of the well-formed UTF-8 sequence at text[i], and its length;
-// length 0 when none starts there.
-char32_t DecodeAt(std::string_view text, std::size_t i, std::size_t& length)
+char32_t DecodeUtf8At(std::string_view text, std::size_t i, std::size_t& length)
 {
     const auto b0 = static_cast<unsigned char>(text[i]);
     length = 0;
@@ -60,14 +56,12 @@ char32_t DecodeAt(std::string_view text, std::size_t i, std::size_t& length)
     return cp;
 }
 
-}  // namespace
-
 bool Utf8ToUtf16(std::string_view text, std::u16string& out)
 {
     out.clear();
     out.reserve(text.size());
     for (std::size_t i = 0, length = 0; i < text.size(); i += length) {
-        const char32_t cp = DecodeAt(text, i, length);
+        const char32_t cp = DecodeUtf8At(text, i, length);
         if (length == 0)
             return false;
         AppendUtf16(out, cp);
@@ -80,7 +74,7 @@ std::u16string Utf8ToUtf16Replacing(std::string_view text)
     std::u16string out;
     out.reserve(text.size());
     for (std::size_t i = 0, length = 0; i < text.size(); i += length) {
-        const char32_t cp = DecodeAt(text, i, length);
+        const char32_t cp = DecodeUtf8At(text, i, length);
         if (length == 0) {
             out += u'\uFFFD';
             length = 1;

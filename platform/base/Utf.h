@@ -34,6 +34,10 @@ inline void AppendUtf16(std::u16string& out, char32_t cp)
     }
 }
 
+// The code point of the well-formed UTF-8 sequence at text[i], and its
+// length; length 0 when none starts there.
+char32_t DecodeUtf8At(std::string_view text, std::size_t i, std::size_t& length);
+
 // The text as UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 

@@ -5,6 +5,7 @@
 #include <espeak-ng/speak_lib.h>
 
 #include <mutex>
+#include <pthread.h>
 
 namespace sapi {
 
@@ -32,6 +33,15 @@ int OnSynthesizedAudio(short* samples, int count, espeak_EVENT* events)
     return 0;
 }
 
+bool CanStartThread()
+{
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, [](void*) -> void* { return nullptr; }, nullptr) != 0)
+        return false;
+    pthread_join(thread, nullptr);
+    return true;
+}
+
 }  // namespace
 
 EspeakEngine& EspeakEngine::Instance()
@@ -44,6 +54,11 @@ HRESULT EspeakEngine::Initialize()
 {
     static const HRESULT result = [] {
         std::lock_guard lock(g_engineLock);
+        // eSpeak NG starts a thread as it initialises and aborts the whole
+        // process, with no message, when it cannot. So whether one can start
+        // is found out first.
+        if (!CanStartThread())
+            return SPERR_NO_THREAD;
         // Blocks of 50 ms keep purging and the first sound on the device prompt.
         const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 50, nullptr, espeakINITIALIZE_DONT_EXIT);
         if (rate != static_cast<int>(kSampleRate))

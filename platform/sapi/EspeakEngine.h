@@ -12,6 +12,10 @@
 
 namespace sapi {
 
+// The engine could not start the thread it needs: the system allows this user
+// no more processes (ulimit -u).
+inline constexpr HRESULT SPERR_NO_THREAD = static_cast<HRESULT>(0x80045101);
+
 struct EspeakVoice {
     std::string identifier;  // file within espeak-ng-data/voices, e.g. "sit/cmn-Latn-pinyin"
     std::string language;    // first language tag, e.g. "cmn-latn-pinyin"
@@ -29,7 +33,8 @@ public:
     static EspeakEngine& Instance();
 
     // Loads the engine's data once; later calls return the first result.
-    // Fails when no eSpeak NG data is found.
+    // Fails when no eSpeak NG data is found, and with SPERR_NO_THREAD when
+    // no thread can be started.
     HRESULT Initialize();
 
     std::vector<EspeakVoice> Voices();

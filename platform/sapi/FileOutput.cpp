@@ -1,5 +1,6 @@
 #include "platform/sapi/FileOutput.h"
 
+#include "platform/base/LockedFile.h"
 #include "platform/com/WinError.h"
 
 #include <cerrno>
@@ -15,9 +16,10 @@ FileOutput::~FileOutput()
 
 HRESULT FileOutput::Create(const std::string& path)
 {
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int error = 0;
+    m_fd = CreateLockedFile(path, error);
     if (m_fd < 0)
-        return errno == ENOENT ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) : HResultFromErrno(errno);
+        return error == ENOENT ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) : HResultFromErrno(error);
     m_path = path;
     m_size = 0;
     return S_OK;

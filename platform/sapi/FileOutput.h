@@ -16,7 +16,8 @@ public:
     FileOutput(const FileOutput&) = delete;
     FileOutput& operator=(const FileOutput&) = delete;
 
-    // Creates or empties the file.
+    // Creates or empties the file, which stays locked against other saves
+    // until it is closed.
     HRESULT Create(const std::string& path);
     HRESULT Append(const void* data, std::size_t bytes);
     HRESULT WriteAt(std::uint64_t offset, const void* data, std::size_t bytes);

@@ -1,7 +1,7 @@
 #include "platform/sapi/FileStream.h"
 
+#include "platform/base/PathText.h"
 #include "platform/com/WinError.h"
-#include "platform/sapi/SpeechText.h"
 
 #include <unistd.h>
 
@@ -44,7 +44,7 @@ HRESULT SpStream::BindToFile(LPCWSTR pszFileName, SPFILEMODE eMode, const GUID* 
     if (format.nChannels < 1 || format.nChannels > 2 || format.nSamplesPerSec == 0)
         return SPERR_UNSUPPORTED_FORMAT;
 
-    const std::string path = SpeechTextToUtf8(pszFileName);
+    const std::string path = PathFromUtf16(pszFileName);
     if (eMode == SPFM_CREATE && ::access(path.c_str(), F_OK) == 0)
         return HRESULT_FROM_WIN32(ERROR_FILE_EXISTS);
     HRESULT hr = S_OK;

@@ -8,23 +8,20 @@
 
 namespace sapi {
 
-namespace {
-
-// The voice may be named by its language ("cmn-latn-pinyin") or by its file
-// within eSpeak NG's data ("sit/cmn-Latn-pinyin"), with a variant after '+'.
-bool IsMandarinPinyinVoice(const std::string& engineVoice)
+bool UsesReadingFrontEnd(const std::string& engineVoice)
 {
+    // The voice may be named by its language ("cmn-latn-pinyin") or by its
+    // file within eSpeak NG's data ("sit/cmn-Latn-pinyin"), with a variant
+    // after '+'.
     std::string name = engineVoice.substr(0, engineVoice.find('+'));
     name = name.substr(name.find_last_of('/') + 1);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     return name == "cmn-latn-pinyin";
 }
 
-}  // namespace
-
 std::shared_ptr<const reading::Reader> ReaderForVoice(const std::string& engineVoice)
 {
-    if (!IsMandarinPinyinVoice(engineVoice))
+    if (!UsesReadingFrontEnd(engineVoice))
         return nullptr;
     const reading::SharedDictionaryLoad load = reading::SharedDictionary();
     if (!load.dictionary)

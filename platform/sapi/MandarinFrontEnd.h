@@ -11,6 +11,10 @@
 
 namespace sapi {
 
+// Whether a voice (a name espeak_SetVoiceByName takes) reads through the
+// front end: the Mandarin voices do, when the reading dictionary loads.
+bool UsesReadingFrontEnd(const std::string& engineVoice);
+
 // The front end for a voice (a name espeak_SetVoiceByName takes: its
 // language or its file, with a variant), or null: for
 // voices other than Mandarin, and when the reading dictionary cannot be

@@ -2,6 +2,7 @@
 // 50 kbit/s for mono at 22 kHz); the tags are an ID3v2.3 tag in UTF-16 made
 // by TagLib, which every common player reads in Chinese.
 
+#include "platform/base/OneLine.h"
 #include "platform/base/Utf.h"
 #include "platform/sapi/EncodedFileWriters.h"
 #include "platform/sapi/FileOutput.h"
@@ -32,9 +33,9 @@ TagLib::ByteVector Id3Tag(const AudioFileTags& tags)
         frame->setText(TagLib::String(utf8, TagLib::String::UTF8));
         tag.addFrame(frame);  // the tag owns it
     };
-    add("TIT2", Utf16ToUtf8(tags.title));
-    add("TALB", Utf16ToUtf8(tags.album));
-    add("TPE1", Utf16ToUtf8(tags.artist));
+    add("TIT2", Utf16ToUtf8(AsOneLine(tags.title)));
+    add("TALB", Utf16ToUtf8(AsOneLine(tags.album)));
+    add("TPE1", Utf16ToUtf8(AsOneLine(tags.artist)));
     // The track's number, and of how many: "3/13".
     if (tags.track > 0)
         add("TRCK", std::to_string(tags.track) + (tags.trackTotal > 0 ? "/" + std::to_string(tags.trackTotal) : ""));

@@ -49,6 +49,7 @@ public:
         ope_comments_destroy(comments);
         if (FAILED(hr))
             return hr;
+        ope_encoder_ctl(m_encoder, OPE_SET_SERIALNO(static_cast<opus_int32>(OggSerialNumber(tags))));
         ope_encoder_ctl(m_encoder, OPUS_SET_BITRATE(kBitsPerSecondPerChannel * static_cast<opus_int32>(channels)));
         ope_encoder_ctl(m_encoder, OPUS_SET_COMPLEXITY(kComplexity));
         // Long frames cost the least per second; a file is never played live.

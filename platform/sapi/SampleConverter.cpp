@@ -9,7 +9,10 @@ SampleConverter::SampleConverter(unsigned inputRate, unsigned outputRate, unsign
 {
     if (m_inputRate != m_outputRate) {
         soxr_error_t error = nullptr;
-        const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+        // No dither: libsoxr seeds it afresh on every run, so the same speech
+        // would give other samples each time, and 16-bit speech needs none.
+        soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+        io.flags |= SOXR_NO_DITHER;
         const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
         m_resampler = soxr_create(m_inputRate, m_outputRate, 1, &error, &io, &quality, nullptr);
         m_valid = error == nullptr && m_resampler != nullptr;

@@ -134,6 +134,11 @@ bool WriteEndReply(int fd, HRESULT result)
     return WriteRecord(fd, ReplyKind::End, &value, sizeof value);
 }
 
+bool WriteReadyReply(int fd)
+{
+    return WriteRecord(fd, ReplyKind::Ready, nullptr, 0);
+}
+
 void ReplyReader::Feed(const std::uint8_t* bytes, std::size_t count)
 {
     if (m_consumed > 0 && m_consumed == m_buffer.size()) {
@@ -155,7 +160,8 @@ bool ReplyReader::Next(std::optional<Record>& record)
     const std::uint32_t size = header[1];
     const bool validAudio = kind == ReplyKind::Audio && size % 2 == 0 && size <= kMaxPayload;
     const bool validEnd = kind == ReplyKind::End && size == sizeof(std::int32_t);
-    if (!validAudio && !validEnd)
+    const bool validReady = kind == ReplyKind::Ready && size == 0;
+    if (!validAudio && !validEnd && !validReady)
         return false;
     if (available < sizeof header + size)
         return true;
@@ -164,7 +170,7 @@ bool ReplyReader::Next(std::optional<Record>& record)
     if (kind == ReplyKind::Audio) {
         made.samples.resize(size / 2);
         std::memcpy(made.samples.data(), payload, size);
-    } else {
+    } else if (kind == ReplyKind::End) {
         std::int32_t value;
         std::memcpy(&value, payload, sizeof value);
         made.result = value;

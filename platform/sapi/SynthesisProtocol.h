@@ -36,13 +36,15 @@ bool WriteRequest(int fd, const std::vector<SynthesisPart>& parts);
 // request (a voice or text longer than the protocol allows).
 std::optional<std::vector<SynthesisPart>> ReadRequest(int fd, bool& endOfInput);
 
-// Reply records: u32 kind, u32 payload length, the payload.
-enum class ReplyKind : std::uint32_t { Audio = 1, End = 2 };
+// Reply records: u32 kind, u32 payload length, the payload. A worker says
+// Ready, with no payload, once its engine has started, before any request.
+enum class ReplyKind : std::uint32_t { Audio = 1, End = 2, Ready = 3 };
 
 // Writes a block of samples, or the end of the piece with its result, to a
 // blocking descriptor; false when the other end has gone.
 bool WriteAudioReply(int fd, const std::int16_t* samples, std::size_t count);
 bool WriteEndReply(int fd, HRESULT result);
+bool WriteReadyReply(int fd);
 
 // Collects reply records from the bytes of a non-blocking reader as they come.
 class ReplyReader {

@@ -58,6 +58,12 @@ std::string SynthesisWorkerProgram()
     return program;
 }
 
+bool SynthesisWorkerProgramStarts()
+{
+    const std::string program = SynthesisWorkerProgram();
+    return !program.empty() && SynthesisWorkers(program, 1).EnsureStarted();
+}
+
 SynthesisWorkers::SynthesisWorkers(std::string program, unsigned count)
     : m_program(std::move(program)), m_count(std::max(1u, count))
 {
@@ -108,7 +114,38 @@ bool SynthesisWorkers::Start(Worker& worker)
     worker.piece = -1;
     worker.silent = std::chrono::milliseconds(0);
     worker.replies = ReplyReader();
+    // A program that starts but cannot run (a broken file, a missing
+    // library, an engine that cannot start) ends before it says it is ready:
+    // it counts as not started, and the voice synthesises in the program.
+    if (!WaitUntilReady(worker)) {
+        Stop(worker);
+        return false;
+    }
     return true;
+}
+
+bool SynthesisWorkers::WaitUntilReady(Worker& worker)
+{
+    const auto deadline = std::chrono::steady_clock::now() + m_hangTimeout;
+    std::uint8_t buffer[256];
+    for (;;) {
+        std::optional<ReplyReader::Record> record;
+        if (!worker.replies.Next(record))
+            return false;
+        if (record)
+            return record->kind == ReplyKind::Ready;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd ready{worker.socket, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(left.count())) < 0 && errno != EINTR)
+            return false;
+        const ssize_t n = recv(worker.socket, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            return false;
+        if (n > 0)
+            worker.replies.Feed(buffer, static_cast<std::size_t>(n));
+    }
 }
 
 void SynthesisWorkers::Stop(Worker& worker)
@@ -156,18 +193,26 @@ bool SynthesisWorkers::EnsureStarted()
     return true;
 }
 
-SynthesisWorkers::Worker* SynthesisWorkers::IdleWorker()
+SynthesisWorkers::Worker* SynthesisWorkers::WorkerFor(long piece)
 {
-    for (Worker& worker : m_workers)
-        if (worker.piece < 0)
-            return &worker;
-    if (m_workers.size() >= m_count)
-        return nullptr;
-    Worker started;
-    if (!Start(started))
-        return nullptr;
-    m_workers.push_back(std::move(started));
-    return &m_workers.back();
+    // The same worker takes the same pieces of the same text on every run.
+    // eSpeak NG carries a little state from one text it reads to the next, so
+    // this keeps the audio the same to the sample.
+    for (;;) {
+        const auto slot = static_cast<std::size_t>(piece % static_cast<long>(m_count));
+        if (slot < m_workers.size())
+            return &m_workers[slot];
+        Worker started;
+        if (!Start(started)) {
+            if (m_workers.empty())
+                return nullptr;
+            // Fewer engines than asked for (the system allows no more
+            // processes): the pieces are shared among those there are.
+            m_count = static_cast<unsigned>(m_workers.size());
+            continue;
+        }
+        m_workers.push_back(std::move(started));
+    }
 }
 
 bool SynthesisWorkers::Collect(std::deque<Pending>& window, std::chrono::milliseconds wait)
@@ -255,13 +300,11 @@ HRESULT SynthesisWorkers::Synthesize(const NextPiece& next, const PieceStarts& s
         for (Pending& pending : window) {
             if (pending.sent)
                 continue;
-            Worker* worker = IdleWorker();
-            if (!worker) {
-                if (m_workers.empty()) {
-                    return SPERR_SYNTHESIS_WORKER_FAILED;  // not one could start
-                }
-                break;
-            }
+            Worker* worker = WorkerFor(pending.index);
+            if (!worker)
+                return SPERR_SYNTHESIS_WORKER_FAILED;  // not one could start
+            if (worker->piece >= 0)
+                continue;  // its earlier piece first
             if (!WriteRequest(worker->socket, pending.piece.parts)) {
                 StopAll();
                 return SPERR_SYNTHESIS_WORKER_FAILED;

@@ -1,7 +1,8 @@
 #pragma once
 // Synthesis on every core: a pool of worker processes (tembrix-speech-worker),
 // each with its own engine, that synthesise the pieces of a text at once while
-// their audio is delivered strictly in text order.
+// their audio is delivered strictly in text order. Pieces go to the workers
+// in turn, so the same text gives the same audio on every run.
 //
 // The pool belongs to one voice and is used from that voice's thread only.
 // Workers start when first needed and stay for the next text; a worker that
@@ -28,6 +29,10 @@ unsigned SynthesisJobs();
 // The worker program beside the running one (or in ../libexec/tembrix), or
 // empty when it is not installed.
 std::string SynthesisWorkerProgram();
+
+// Whether the worker program starts and says its engine is ready; when it
+// does not, a voice synthesises in the program itself.
+bool SynthesisWorkerProgramStarts();
 
 // A failure of a worker process: it died, stopped answering or could not start.
 inline constexpr HRESULT SPERR_SYNTHESIS_WORKER_FAILED = static_cast<HRESULT>(0x80045100);
@@ -88,10 +93,14 @@ private:
         std::vector<std::int16_t> audio;  // not yet delivered
     };
 
+    // Starts a worker and waits until it says its engine is ready.
     bool Start(Worker& worker);
+    bool WaitUntilReady(Worker& worker);
     void Stop(Worker& worker);
     void ReapIdle();
-    Worker* IdleWorker();
+    // The worker that synthesises piece `piece` of a text: always the same
+    // one for the same piece, started when first needed. Null when none can start.
+    Worker* WorkerFor(long piece);
     // Reads what the workers have sent, waiting up to `wait`; false when a
     // worker failed.
     bool Collect(std::deque<Pending>& window, std::chrono::milliseconds wait);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <system_error>
 #include <chrono>
 
 namespace sapi {
@@ -72,7 +73,11 @@ HRESULT SpVoice::Create(SpVoice** voice)
     *voice = nullptr;
     if (HRESULT hr = EspeakEngine::Instance().Initialize(); FAILED(hr))
         return hr;
-    *voice = new SpVoice;
+    try {
+        *voice = new SpVoice;  // starts the voice's thread
+    } catch (const std::system_error&) {
+        return SPERR_NO_THREAD;
+    }
     return S_OK;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/sapi/AudioFileType.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,5 +12,11 @@
 namespace sapi {
 
 std::vector<std::pair<std::string, std::string>> VorbisComments(const AudioFileTags& tags);
+
+// The serial number of an Ogg file's stream, from its tags: the same file
+// gets the same bytes on every save, and the pieces of one book (other
+// titles, other track numbers) get different numbers, so that even files
+// joined end to end stay valid Ogg.
+std::uint32_t OggSerialNumber(const AudioFileTags& tags);
 
 }  // namespace sapi

@@ -11,8 +11,6 @@
 
 #include <vorbis/vorbisenc.h>
 
-#include <functional>
-
 namespace sapi {
 
 namespace {
@@ -53,9 +51,7 @@ public:
         if (vorbis_analysis_init(&m_dsp, &m_info) != 0 || vorbis_block_init(&m_dsp, &m_block) != 0)
             return E_OUTOFMEMORY;
         m_encoding = true;
-        // The stream's serial number only tells streams of one file apart; one
-        // taken from the name makes the same save give the same bytes.
-        ogg_stream_init(&m_stream, static_cast<int>(std::hash<std::string>{}(path) & 0x7FFFFFFF));
+        ogg_stream_init(&m_stream, static_cast<int>(OggSerialNumber(tags)));
         m_paging = true;
 
         if (HRESULT hr = m_out.Create(path); FAILED(hr))

@@ -3,6 +3,7 @@
 // data passes 4 GiB. The header is brought up to date after every block, so a
 // file cut short by a crash or a full disk plays up to its last block.
 
+#include "platform/base/LockedFile.h"
 #include "platform/com/WinError.h"
 #include "platform/sapi/AudioFileWriter.h"
 #include "platform/sapi/Rf64Header.h"
@@ -66,11 +67,23 @@ public:
         info.format = sfFormat;
         if (!sf_format_check(&info))
             return SPERR_UNSUPPORTED_FORMAT;
-        errno = 0;
-        m_file = sf_open(path.c_str(), SFM_WRITE, &info);
-        if (!m_file) {
+        int error = 0;
+        const int fd = CreateLockedFile(path, error, true);
+        if (fd < 0) {
             // A file being made is missing only when its folder is.
-            return errno == ENOENT ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) : HResultFromErrno(errno);
+            return error == ENOENT ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) : HResultFromErrno(error);
+        }
+        // The header is rewritten through a descriptor of the same open file,
+        // which holds the lock with it.
+        m_headerFd = ::dup(fd);
+        errno = 0;
+        m_file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+        if (!m_file || m_headerFd < 0) {
+            const HRESULT hr = HResultFromErrno(errno);
+            if (!m_file)
+                ::close(fd);
+            Close();
+            return hr;
         }
         m_channels = format.nChannels;
         m_blockAlign = format.nBlockAlign;
@@ -83,8 +96,7 @@ public:
             chunk.id_size = 4;
             chunk.datalen = sizeof reserved;
             chunk.data = reserved;
-            m_headerFd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-            if (sf_set_chunk(m_file, &chunk) != SF_ERR_NO_ERROR || m_headerFd < 0) {
+            if (sf_set_chunk(m_file, &chunk) != SF_ERR_NO_ERROR) {
                 const HRESULT hr = HResultFromErrno(errno);
                 Close();
                 return hr;

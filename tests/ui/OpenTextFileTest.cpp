@@ -28,6 +28,14 @@ using namespace testsupport;
 
 namespace {
 
+std::string Repeat(const std::string& unit, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += unit;
+    return out;
+}
+
 QString Q(const std::filesystem::path& path)
 {
     return QString::fromStdString(path.string());
@@ -90,7 +98,9 @@ TEST(OpenTextFileTest, FilesLoadWhateverTheirEncodingAndContent)
         {"be.txt", std::string("\xFE\xFF\x4F\x60\x59\x7D", 6), u"你好", u"be"},
         {"straddle.txt", straddling, std::u16string(4095, u'a') + u"你好", u"straddle"},
         {"exact4096.txt", std::string(4096, 'b'), std::u16string(4096, u'b'), u"exact4096"},
-        {"zeros.txt", std::string("\xC4\xE3\0\0\xBA\xC3", 6), u"你好", u"zeros"},
+        // A stray NUL in a text is left out; the text opens.
+        {"nul.txt", Repeat("\xC4\xE3", 100) + std::string("\0", 1) + "\xBA\xC3", std::u16string(100, u'你') + u"好",
+         u"nul"},
         {"notes.2024.txt", "x", u"x", u"notes.2024"},
     };
     for (const Row& row : rows) {

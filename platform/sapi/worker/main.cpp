@@ -40,6 +40,11 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, SIG_IGN);
 
     constexpr int channel = 0;
+    // The parent waits for this before it sends a piece: a worker whose
+    // engine cannot start ends without it, and the voice synthesises in the
+    // program instead.
+    if (FAILED(sapi::EspeakEngine::Instance().Initialize()) || !sapi::WriteReadyReply(channel))
+        return 1;
     for (;;) {
         bool endOfInput = false;
         const auto request = sapi::ReadRequest(channel, endOfInput);

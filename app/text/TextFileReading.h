@@ -1,0 +1,40 @@
+#pragma once
+// Reading a text file the user names, for the window and the command line
+// alike: only a regular file (a device or a pipe may never end, or never
+// answer), never past 256 MiB, and only if it is text, decoded.
+
+#include "platform/base/FileIdentity.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+// Larger files are refused rather than risk exhausting memory: the text is
+// held several times over (file bytes, the program's copy, the editor's).
+// 256 MiB is some fifty times the longest novel.
+inline constexpr std::uint64_t kMaxTextFileBytes = 256ULL * 1024 * 1024;
+
+struct TextFileRead {
+    enum class Problem {
+        None,
+        CannotRead,   // `error` holds the system's errno
+        NotRegular,   // a device, a pipe or a socket
+        TooLarge,     // past kMaxTextFileBytes
+        NotText,      // a binary format, or full of control characters
+        Epub,         // an EPUB book
+        Interrupted,  // the caller asked to stop while waiting for input
+    };
+    Problem problem = Problem::None;
+    int error = 0;
+    std::u16string text;                    // when read
+    std::optional<FileIdentity> identity;   // of the file read (not of a stream)
+};
+
+// Reads and decodes the file at `path` (bytes, as the system names it); any
+// thread. Opening never waits.
+TextFileRead ReadTextFile(const std::string& path);
+
+// Reads and decodes what an open descriptor gives to its end (standard
+// input), checking `interrupted` while it waits for more.
+TextFileRead ReadTextStream(int fd, const std::function<bool()>& interrupted);

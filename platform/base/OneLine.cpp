@@ -1,0 +1,22 @@
+#include "platform/base/OneLine.h"
+
+bool IsControlOrSeparator(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+std::u16string AsOneLine(std::u16string_view text)
+{
+    std::u16string line;
+    line.reserve(text.size());
+    for (char16_t c : text) {
+        if (IsControlOrSeparator(c))
+            c = u' ';
+        if (c == u' ' && (line.empty() || line.back() == u' '))
+            continue;
+        line += c;
+    }
+    if (!line.empty() && line.back() == u' ')
+        line.pop_back();
+    return line;
+}
