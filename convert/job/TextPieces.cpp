@@ -1,5 +1,6 @@
 #include "convert/job/TextPieces.h"
 
+#include "platform/base/OneLine.h"
 #include "platform/base/Utf.h"
 
 #include <algorithm>
@@ -152,9 +153,10 @@ bool IsHighSurrogate(char16_t c)
 
 std::u16string PieceTitle(const TextPiece& piece)
 {
-    if (piece.title.empty() || piece.parts <= 1)
-        return piece.title;
-    return piece.title + u"（" + Utf8ToUtf16Replacing(std::to_string(piece.part)) + u"/" +
+    const std::u16string title = AsOneLine(piece.title);
+    if (title.empty() || piece.parts <= 1)
+        return title;
+    return title + u"（" + Utf8ToUtf16Replacing(std::to_string(piece.part)) + u"/" +
            Utf8ToUtf16Replacing(std::to_string(piece.parts)) + u"）";
 }
 

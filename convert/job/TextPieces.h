@@ -30,8 +30,9 @@ struct TextPiece {
     int parts = 1;         // how many pieces its chapter is cut into
 };
 
-// What a listener knows a piece by: its chapter's heading, and "（2/4）" after
-// it when the chapter is cut into pieces; empty when the piece has no heading.
+// What a listener knows a piece by: its chapter's heading as one line of plain
+// text, and "（2/4）" after it when the chapter is cut into pieces; empty when
+// the piece has no heading.
 std::u16string PieceTitle(const TextPiece& piece);
 
 class TextPieces {

@@ -41,6 +41,8 @@ TEST(ConvertCommandTest, CommandLinesAndWhatTheyMake)
     WriteBytes(dir / "b.txt", "你好，世界。");
     WriteBytes(dir / "empty.txt", " \r\n");
     fs::create_directory(dir / "many");
+    WriteBytes(dir / "picture.txt", std::string("\x89PNG\r\n\x1A\n", 8) + std::string(100, '\0'));
+    WriteBytes(dir / "book.epub", std::string("PK\x03\x04", 4) + std::string(26, '\0') + "mimetypeapplication/epub+zip");
     const std::string text = (dir / "三国.txt").string();
 
     const struct Row {
@@ -68,6 +70,14 @@ TEST(ConvertCommandTest, CommandLinesAndWhatTheyMake)
         {"an input that is a folder", {(dir / "many").string(), "-o", (dir / "f.wav").string()}, "", 1, {},
          "is a folder"},
         {"an input without text", {(dir / "empty.txt").string()}, "", 1, {}, "holds no text"},
+        {"a picture named .txt", {(dir / "picture.txt").string()}, "", 1, {}, "picture.txt is not a text file"},
+        {"an EPUB book", {(dir / "book.epub").string()}, "", 1, {}, "is an EPUB book"},
+        {"-o an existing folder for one file", {text, "-o", (dir / "many").string()}, "", 2, {},
+         "many is a folder; name a file for the output, or use --split or --chapters"},
+        {"-o in a folder that does not exist", {text, "-o", (dir / "nowhere/x.wav").string()}, "", 4, {},
+         "its folder " + (dir / "nowhere").string() + " does not exist"},
+        {"-o where the system makes no files", {text, "-o", "/proc/x.wav"}, "", 4, {},
+         "the system does not let a file be made in /proc (No such file or directory)"},
         {"standard input without -o", {"-"}, "你好。", 2, {}, "needs -o"},
         {"several inputs, -o not a folder", {text, text, "-o", (dir / "nofolder").string()}, "", 2, {},
          "existing folder"},

@@ -143,8 +143,10 @@ TEST(AudioFileSaveTest, EachTypeSplitsByChapterWithAPlaylist)
     // The second chapter is longer than the count: two pieces, told apart by their titles.
     const std::u16string text = u"第一回 灵根育孕源流出\n话说天下大势，分久必合，合久必分。\n"
                                 u"第二回 悟彻菩提真妙理\n今天的天气很好，我们一起去公园散步吧。明天也许会下雨，我们就留在家里看书。\n"
-                                u"第三回 四海千山皆拱伏\n我们一起去公园散步吧。\n";
-    const std::u16string titles[] = {kTitles[0], kTitles[1] + u"（1/2）", kTitles[1] + u"（2/2）", kTitles[2]};
+                                u"第三回 四海\x1B千山\u2028\u0085皆拱伏\n我们一起去公园散步吧。\n";
+    // Control characters in a heading reach no tag, log or playlist: each is a space, and runs of them one.
+    const std::u16string titles[] = {kTitles[0], kTitles[1] + u"（1/2）", kTitles[1] + u"（2/2）",
+                                     u"第三回 四海 千山 皆拱伏"};
     TempDir dir;
     const WAVEFORMATEX stereo = PcmFormat(44100, 16, 2);
     for (const TypeRow& row : kTypes) {

@@ -2,6 +2,7 @@
 
 #include "convert/RecordedReport.h"
 #include "convert/job/SaveJob.h"
+#include "platform/base/LockedFile.h"
 #include "support/Audio.h"
 #include "support/Corpus.h"
 #include "support/Process.h"
@@ -10,6 +11,7 @@
 
 #include <csignal>
 #include <thread>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -85,4 +87,47 @@ TEST(SaveJobTest, AWorkerThatDiesFailsTheFileWithItsCause)
                               u"请再保存一次。\r\n保存工作已经结束！");
     EXPECT_TRUE(ChildProcesses("tembrix-speech-worker").empty());
     EXPECT_GT(ReadWav(file).seconds, 10.0);
+}
+
+TEST(SaveJobTest, AFileAnotherSaveIsWritingIsLeftAlone)
+{
+    TempDir dir;
+    const auto folder = dir / "book";
+    std::filesystem::create_directory(folder);
+    // Another save holds the second file and the one file.
+    int error = 0;
+    const int held = CreateLockedFile((folder / "book2.wav").string(), error);
+    const int heldOne = CreateLockedFile((dir / "one.wav").string(), error);
+    ASSERT_GE(held, 0);
+    ASSERT_GE(heldOne, 0);
+    ASSERT_EQ(::write(held, "RIFF", 4), 4);
+
+    RecordedReport one;
+    SaveOneFile(Job(u"你好。", 1500), CString((dir / "one.wav").u16string()), one);
+    EXPECT_NE(one.log.find(u"保存时出现错误\r\n访问 " + (dir / "one.wav").u16string() + u" 时遇到了共享冲突。"),
+              std::u16string::npos);
+
+    RecordedReport split;
+    SaveSplitFiles(Job(u"一二三四五六七八九", 3), CString(folder.u16string()), CString(u"book"), split);
+    EXPECT_TRUE(ReadWav(folder / "book1.wav").opened);
+    EXPECT_NE(split.log.find((folder / "book2.wav").u16string() + u"\r\n保存时出现错误\r\n访问 " +
+                             (folder / "book2.wav").u16string() + u" 时遇到了共享冲突。"),
+              std::u16string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder / "book3.wav")) << "files after a failed one are skipped";
+    EXPECT_EQ(ReadBytes(folder / "book2.wav"), "RIFF") << "the other save's file is untouched";
+    ::close(held);
+    ::close(heldOne);
+}
+
+TEST(SaveJobTest, ASplitSaveNamesEveryFileBeforeItStarts)
+{
+    SaveJob job;
+    job.text = CString(u"第一回\n甲。\n第二回\n乙。");
+    job.byChapter = true;
+    job.fileType = sapi::AudioFileType::Mp3;
+    const std::vector<CString> targets = SplitSaveTargets(job, CString(u"/out/书"), CString(u"书"));
+    ASSERT_EQ(targets.size(), 3u);
+    EXPECT_EQ(targets[0].Str(), u"/out/书/书1.mp3");
+    EXPECT_EQ(targets[1].Str(), u"/out/书/书2.mp3");
+    EXPECT_EQ(targets[2].Str(), u"/out/书/书.m3u8");
 }

@@ -53,7 +53,7 @@ bool WaitUntil(const std::function<bool()>& done, double seconds)
     return true;
 }
 
-int StartProcess(const std::vector<std::string>& argv, const std::string& messagesPath)
+int StartProcess(const std::vector<std::string>& argv, const std::string& messagesPath, int inputFd)
 {
     std::vector<std::string> copies = argv;
     std::vector<char*> args;
@@ -62,7 +62,10 @@ int StartProcess(const std::vector<std::string>& argv, const std::string& messag
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (inputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, inputFd, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, messagesPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawnattr_t attributes;

@@ -26,8 +26,10 @@ bool WaitUntil(const std::function<bool()>& done, double seconds = 30);
 // process group of its own as a shell starts a job (its id is the program's);
 // -1 when it cannot start. WaitForExit gives its exit status, or 128 + the signal
 // that ended it.
-// Its messages go to `messagesPath` when one is given.
-int StartProcess(const std::vector<std::string>& argv, const std::string& messagesPath = "/dev/null");
+// Its messages go to `messagesPath` when one is given, and its standard input
+// comes from `inputFd` when one is given.
+int StartProcess(const std::vector<std::string>& argv, const std::string& messagesPath = "/dev/null",
+                 int inputFd = -1);
 int WaitForExit(int pid);
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& input,

@@ -187,6 +187,36 @@ TEST(OpenTextFileTest, FilesThatCannotBeOpenedAreReportedAndTheTextStays)
     }
 }
 
+TEST(OpenTextFileTest, FilesThatAreNotTextAreRefusedAndTheTextStays)
+{
+    TempDir dir;
+    const auto picture = dir / "picture.txt";
+    const auto book = dir / "book.epub";
+    WriteBytes(picture, std::string("\x89PNG\r\n\x1A\n", 8) + std::string(100, '\0'));
+    WriteBytes(book, std::string("PK\x03\x04", 4) + std::string(26, '\0') + "mimetypeapplication/epub+zip");
+    const struct Row {
+        std::filesystem::path path;
+        QString message;
+    } rows[] = {
+        {picture, Q(picture) + " 不是文本文件（而是图片、音频、压缩包或程序等），无法朗读。请选择一个文本文件。"},
+        {book, Q(book) + " 是 EPUB 电子书。Tembrix 目前只能打开文本文件，请先把它转换成文本文件（.txt）再打开。"},
+    };
+    for (const Row& row : rows) {
+        CVelmoraDlg dlg;
+        RunModal(dlg, [&] {
+            auto* editor = Control<QPlainTextEdit>(dlg, IDC_TEXT);
+            editor->setPlainText("旧文字");
+            ASSERT_TRUE(dlg.UpdateData(TRUE));
+            const auto boxes = Open(dlg, row.path);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, row.message);
+            EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+            EXPECT_EQ(dlg.m_strText.Str(), u"旧文字");
+            EXPECT_EQ(editor->toPlainText(), "旧文字");
+        });
+    }
+}
+
 TEST(OpenTextFileTest, DevicesAndPipesAreRefusedWithoutWaiting)
 {
     TempDir dir;

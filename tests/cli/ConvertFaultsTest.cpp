@@ -1,0 +1,186 @@
+// tembrix-cli convert under faults: its own text as an output, two
+// conversions to one file, names that are not UTF-8, output that must be the
+// same on every run, a pipe that never writes, no threads, a broken worker
+// program and a missing dictionary.
+
+#include "support/Audio.h"
+#include "support/CliRunner.h"
+#include "support/Corpus.h"
+#include "support/Process.h"
+
+#include "platform/base/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kCli = TEMBRIX_CLI_PATH;
+
+std::string Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos ? std::string() : "\"" + part + "\" not in: " + text;
+}
+
+}  // namespace
+
+TEST(ConvertFaultsTest, ASplitNeverWritesOverItsOwnText)
+{
+    TempDir dir;
+    fs::create_directory(dir / "bk");
+    const fs::path text = dir / "bk" / "bk1.wav";  // the text, named as the first file of the split will be
+    const std::string book = Utf16ToUtf8(LongText(40));
+    WriteBytes(text, book);
+    const ProcessResult refused = Cli({"convert", "--split", "5", "-o", (dir / "bk").string(), text.string()});
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_EQ(Contains(refused.err, "the folder " + (dir / "bk").string() + " exists and is not empty"), "");
+    const ProcessResult overwriting =
+        Cli({"convert", "--split", "5", "--overwrite", "-o", (dir / "bk").string(), text.string()});
+    EXPECT_EQ(overwriting.exitStatus, 2);
+    EXPECT_EQ(Contains(overwriting.err, text.string() + " is the text being converted"), "");
+    EXPECT_EQ(ReadBytes(text), book);
+    EXPECT_FALSE(fs::exists(dir / "bk" / "bk2.wav"));
+
+    // --overwrite writes into a folder that holds other files.
+    fs::create_directory(dir / "full");
+    WriteBytes(dir / "full" / "notes.txt", "x");
+    WriteBytes(dir / "book.txt", book);
+    const ProcessResult into = Cli({"convert", "-q", "--split", "20", "--overwrite", "-o", (dir / "full").string(),
+                                    (dir / "book.txt").string()});
+    EXPECT_EQ(into.exitStatus, 0) << into.err;
+    EXPECT_TRUE(fs::exists(dir / "full" / "full1.wav"));
+    EXPECT_EQ(ReadBytes(dir / "full" / "notes.txt"), "x");
+}
+
+TEST(ConvertFaultsTest, TwoConversionsToOneFileLeaveTheFirstWhole)
+{
+    TempDir dir;
+    WriteBytes(dir / "long.txt", Utf16ToUtf8(LongText(60000)));
+    WriteBytes(dir / "short.txt", "你好，世界。");
+    const fs::path out = dir / "out.wav";
+    const int first = StartProcess({kCli, "convert", "-q", "--jobs", "1", (dir / "long.txt").string(), "-o", out.string()});
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(out) && fs::file_size(out) > 100000; }));
+    const ProcessResult second = Cli({"convert", "-q", (dir / "short.txt").string(), "-o", out.string()});
+    EXPECT_EQ(second.exitStatus, 4);
+    EXPECT_EQ(Contains(second.err, out.string() + " was not saved whole: the file is in use"), "");
+    ASSERT_EQ(WaitForExit(first), 0);
+    const WavInfo info = ReadWav(out);
+    ASSERT_TRUE(info.opened);
+    EXPECT_EQ(info.decodedFrames, info.frames);
+    EXPECT_GT(info.seconds, 600.0) << "the first conversion's speech, whole";
+}
+
+TEST(ConvertFaultsTest, NamesThatAreNotUtf8AreKeptAsTheyAre)
+{
+    TempDir dir;
+    WriteBytes(dir / "book.txt", "第一章\n你好，世界。\n第二章\n今天的天气很好。\n");
+    const std::string file = (dir / "out\xff.wav").string();
+    const ProcessResult one = Cli({"convert", "-q", (dir / "book.txt").string(), "-o", file});
+    EXPECT_EQ(one.exitStatus, 0) << one.err;
+    EXPECT_TRUE(ReadWav(file).opened);
+    EXPECT_FALSE(fs::exists(dir / "out\xEF\xBF\xBD.wav"));
+
+    const std::string folder = (dir / "book\xff").string();
+    const ProcessResult split =
+        Cli({"convert", (dir / "book.txt").string(), "--chapters", "--type", "mp3", "-o", folder});
+    EXPECT_EQ(split.exitStatus, 0) << split.err;
+    EXPECT_TRUE(fs::exists(folder + "/book\xff" "1.mp3"));
+    EXPECT_TRUE(fs::exists(folder + "/book\xff" "2.mp3"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3) << "no second folder";
+    // Messages show the byte as U+FFFD; the playlist names the files in a URI's way.
+    EXPECT_EQ(Contains(split.out, (dir / "book\xEF\xBF\xBD").string()), "");
+    EXPECT_EQ(Contains(ReadBytes(folder + "/book\xff.m3u8"), "\nbook%FF1.mp3\n"), "");
+}
+
+TEST(ConvertFaultsTest, TheSameConversionGivesTheSameBytes)
+{
+    TempDir dir;
+    // Chapters longer than a piece of speech (200 characters): the workers speak them.
+    WriteBytes(dir / "book.txt", Utf16ToUtf8(u"第一章\n" + LongText(450) + u"\n第二章\n" + LongText(300)));
+    for (const char* jobs : {"1", "2"})
+        for (const char* type : {"wav", "mp3", "opus", "ogg", "flac"}) {
+            std::string bytes[2];
+            for (int run = 0; run < 2; ++run) {
+                const fs::path folder = dir / ("run" + std::to_string(run)) / "book";
+                fs::create_directories(folder.parent_path());
+                const ProcessResult result =
+                    Cli({"convert", "-q", "--jobs", jobs, "--chapters", "--type", type, "-o", folder.string(),
+                         (dir / "book.txt").string()});
+                ASSERT_EQ(result.exitStatus, 0) << result.err;
+                for (const char* file : {"book1", "book2"})
+                    bytes[run] += ReadBytes(folder / (std::string(file) + "." + type));
+                fs::remove_all(folder.parent_path());
+            }
+            EXPECT_GT(bytes[0].size(), 10000u);
+            EXPECT_TRUE(bytes[0] == bytes[1]) << type << " with --jobs " << jobs;
+        }
+}
+
+TEST(ConvertFaultsTest, APipeThatNeverWritesIsRefusedOrStoppedBySigterm)
+{
+    TempDir dir;
+    // A named pipe as input is refused at once.
+    ASSERT_EQ(mkfifo((dir / "fifo.txt").c_str(), 0644), 0);
+    const ProcessResult fifo = Cli({"convert", (dir / "fifo.txt").string()});
+    EXPECT_EQ(fifo.exitStatus, 1);
+    EXPECT_EQ(Contains(fifo.err, "not a regular file"), "");
+
+    // Standard input that never comes ends with the first SIGTERM.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    const fs::path messages = dir / "messages.txt";
+    const int pid =
+        StartProcess({kCli, "convert", "-", "-o", (dir / "out.wav").string()}, messages.string(), pipeEnds[0]);
+    ASSERT_GT(pid, 0);
+    // Once it waits for its input, its engine is up: its voice thread runs.
+    ASSERT_TRUE(WaitUntil([&] {
+        return fs::exists("/proc/" + std::to_string(pid) + "/task") &&
+               std::distance(fs::directory_iterator("/proc/" + std::to_string(pid) + "/task"), fs::directory_iterator()) > 1;
+    }));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid), 143);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+}
+
+TEST(ConvertFaultsTest, NoThreadsAndABrokenWorkerAreReported)
+{
+    TempDir dir;
+    WriteBytes(dir / "book.txt", Utf16ToUtf8(LongText(1000)));
+    // Every thread refused, as under a low process limit: a clear message, not an abort.
+    const ProcessResult noThreads = Cli({"convert", (dir / "book.txt").string()}, {}, {{"LD_PRELOAD", TEMBRIX_NO_THREADS}});
+    EXPECT_EQ(noThreads.exitStatus, 5) << noThreads.err;
+    EXPECT_EQ(Contains(noThreads.err, "cannot start a thread"), "");
+
+    // A worker program that cannot run: one warning, then the text converted on one core.
+    const fs::path bin = dir / "bin";
+    fs::create_directory(bin);
+    fs::copy_file(kCli, bin / "tembrix-cli");
+    WriteBytes(bin / "tembrix-speech-worker", "#!/bin/sh\nexit 1\n");
+    fs::permissions(bin / "tembrix-speech-worker", fs::perms::owner_all);
+    const std::string dictionary = (kCli.parent_path() / ".." / "share" / "tembrix" / "reading-dictionary.bin").string();
+    const ProcessResult broken = RunProcess({(bin / "tembrix-cli").string(), "convert", "-q", "--jobs", "2",
+                                             (dir / "book.txt").string()},
+                                            {}, {{"TEMBRIX_READING_DICTIONARY", dictionary}});
+    EXPECT_EQ(broken.exitStatus, 0) << broken.err;
+    EXPECT_EQ(Contains(broken.err, "worker program " + (bin / "tembrix-speech-worker").string() +
+                                       " cannot start; converting on one core"),
+              "");
+    EXPECT_GT(ReadWav(dir / "book.wav").seconds, 100.0);
+
+    // A missing dictionary is said once; Mandarin is then read by the engine itself.
+    const ProcessResult noDictionary =
+        Cli({"convert", "-q", (dir / "book.txt").string(), "-o", (dir / "plain.wav").string()}, {},
+            {{"TEMBRIX_READING_DICTIONARY", (dir / "none.bin").string()}});
+    EXPECT_EQ(noDictionary.exitStatus, 0) << noDictionary.err;
+    EXPECT_EQ(Contains(noDictionary.err, "the reading dictionary " + (dir / "none.bin").string() + " is missing"), "");
+    EXPECT_TRUE(ReadWav(dir / "plain.wav").opened);
+}
