@@ -1,12 +1,15 @@
 # Settings every target of the project's own gets, and no other: the warnings
 # it is written to, and the sanitizer of a sanitizer build.
-set(TEMBRIX_SANITIZE "" CACHE STRING "Sanitizer to build with: address, thread or empty")
+set(TEMBRIX_SANITIZE "" CACHE STRING "Sanitizers to build with: address,undefined or thread, or empty")
 
 function(tembrix_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   if(TEMBRIX_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=${TEMBRIX_SANITIZE} -fno-omit-frame-pointer)
-    target_link_options(${target} PRIVATE -fsanitize=${TEMBRIX_SANITIZE})
+    # Undefined behaviour fails the test that meets it, as the other
+    # sanitizers' findings do, instead of being printed and passed over.
+    target_compile_options(${target} PRIVATE -fsanitize=${TEMBRIX_SANITIZE} -fno-sanitize-recover=all
+                           -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=${TEMBRIX_SANITIZE} -fno-sanitize-recover=all)
   endif()
 endfunction()
 

@@ -156,7 +156,10 @@ TEST(ConvertFaultsTest, NoThreadsAndABrokenWorkerAreReported)
     TempDir dir;
     WriteBytes(dir / "book.txt", Utf16ToUtf8(LongText(1000)));
     // Every thread refused, as under a low process limit: a clear message, not an abort.
-    const ProcessResult noThreads = Cli({"convert", (dir / "book.txt").string()}, {}, {{"LD_PRELOAD", TEMBRIX_NO_THREADS}});
+    // (In a sanitizer build the sanitizer's own library would ask to come first.)
+    const ProcessResult noThreads =
+        Cli({"convert", (dir / "book.txt").string()}, {},
+            {{"LD_PRELOAD", TEMBRIX_NO_THREADS}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
     EXPECT_EQ(noThreads.exitStatus, 5) << noThreads.err;
     EXPECT_EQ(Contains(noThreads.err, "cannot start a thread"), "");
 
