@@ -1,116 +1,176 @@
 #include "reading/Normalizer.h"
 
+#include "reading/NumberCodes.h"
+#include "reading/NumberDates.h"
+#include "reading/NumberText.h"
 #include "reading/NumberWords.h"
+#include "reading/UnitWords.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace reading {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 bool IsDigit(char16_t c)
 {
-    return c >= u'0' && c <= u'9';
+    return NumberText::IsDigit(c);
 }
 
 bool IsLatinLetter(char16_t c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    return NumberText::IsLatinLetter(c);
 }
 
-// Full-width digits, letters and the signs of numbers as their ASCII forms.
-char16_t Narrow(char16_t c)
-{
-    if (c >= 0xFF10 && c <= 0xFF19)
-        return static_cast<char16_t>(u'0' + (c - 0xFF10));
-    if ((c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A))
-        return static_cast<char16_t>(c - 0xFF21 + u'A');
-    switch (c) {
-    case 0xFF05: return u'%';
-    case 0xFF0B: return u'+';
-    case 0xFF0D:
-    case 0x2212: return u'-';
-    case 0xFF04: return u'$';
-    default: return c;
-    }
-}
+// A score rather than a range: 比分3-1, 以3-1战胜, 2-2战平.
+constexpr std::array kScoreBefore = {u"比分为"sv, u"比分是"sv, u"比分"sv};
+constexpr std::array kScoreAfter = {u"战胜"sv, u"击败"sv, u"获胜"sv, u"取胜"sv, u"战平"sv, u"告负"sv, u"落败"sv,
+                                    u"大胜"sv, u"险胜"sv, u"力克"sv, u"负于"sv, u"的比分"sv, u"胜"sv, u"负"sv,
+                                    u"赢"sv,   u"输"sv,   u"逆转"sv};
 
-// Words that count things: a lone 2 before them is 两 (两个, 两天, 两万).
-bool CountsThings(char16_t c)
-{
-    return std::u16string_view(u"个位只本次天年岁人名条件张台辆部匹头种份块把双对家所座间层周月斤公元米倍场支枝架艘颗粒片根篇首句行回节章项门栋套碗杯瓶袋箱包百千万亿分秒小点样类批届期轮声")
-               .find(c) != std::u16string_view::npos;
-}
-
-bool IsRangeSign(char16_t c)
-{
-    return c == u'-' || c == u'~' || c == u'～' || c == u'—' || c == u'–' || c == u'〜';
-}
-
-struct Unit {
-    std::u16string_view written;
+struct Operator {
+    char16_t sign;
     std::u16string_view said;
 };
-
-// Longest first, so that "km/h" wins over "km" and "mm" over "m".
-constexpr std::array kUnits = {
-    Unit{u"km/h", u"公里每小时"}, Unit{u"m/s", u"米每秒"},     Unit{u"km²", u"平方公里"},   Unit{u"km2", u"平方公里"},
-    Unit{u"cm²", u"平方厘米"},    Unit{u"m²", u"平方米"},      Unit{u"m³", u"立方米"},      Unit{u"°C", u"摄氏度"},
-    Unit{u"°F", u"华氏度"},       Unit{u"℃", u"摄氏度"},       Unit{u"℉", u"华氏度"},       Unit{u"kHz", u"千赫兹"},
-    Unit{u"MHz", u"兆赫兹"},      Unit{u"GHz", u"吉赫兹"},     Unit{u"mAh", u"毫安时"},     Unit{u"km", u"公里"},
-    Unit{u"kg", u"千克"},         Unit{u"cm", u"厘米"},        Unit{u"mm", u"毫米"},        Unit{u"mg", u"毫克"},
-    Unit{u"ml", u"毫升"},         Unit{u"mL", u"毫升"},        Unit{u"kW", u"千瓦"},        Unit{u"Hz", u"赫兹"},
-    Unit{u"ms", u"毫秒"},         Unit{u"m", u"米"},           Unit{u"g", u"克"},           Unit{u"L", u"升"},
-    Unit{u"W", u"瓦"},            Unit{u"V", u"伏"},           Unit{u"t", u"吨"},           Unit{u"°", u"度"},
+// Between two operands. '-' and '/' only with spaces around them: without,
+// they join a range or a fraction.
+constexpr std::array kOperators = {
+    Operator{u'+', u"加"},   Operator{u'×', u"乘"},       Operator{u'*', u"乘"},       Operator{u'÷', u"除以"},
+    Operator{u'=', u"等于"}, Operator{u'≠', u"不等于"},   Operator{u'≈', u"约等于"},   Operator{u'<', u"小于"},
+    Operator{u'>', u"大于"}, Operator{u'≤', u"小于等于"}, Operator{u'≥', u"大于等于"}, Operator{u'-', u"减"},
+    Operator{u'/', u"除以"},
 };
 
 class Normalizer {
 public:
-    explicit Normalizer(std::u16string_view text)
-    {
-        m_text.reserve(text.size());
-        for (char16_t c : text)
-            m_text += Narrow(c);
-    }
+    explicit Normalizer(std::u16string_view text) : m_text(text) {}
 
     std::u16string Run()
     {
-        std::u16string out;
-        out.reserve(m_text.size() + m_text.size() / 4);
-        while (m_pos < m_text.size()) {
+        m_out.reserve(m_text.Size() + m_text.Size() / 4);
+        while (m_pos < m_text.Size()) {
+            if (Symbol() || Operation())
+                continue;
             if (StartsNumber(m_pos)) {
-                out += Number();
+                m_out += Number();
                 continue;
             }
-            const char16_t c = m_text[m_pos];
-            // Arithmetic between numbers: 1+1=2 → 一加一等于二.
-            if (m_pos > 0 && IsDigit(m_text[m_pos - 1]) && IsDigit(At(m_pos + 1))) {
-                const char16_t* said = c == u'+' ? u"加" : c == u'×' ? u"乘" : c == u'÷' ? u"除以" : c == u'=' ? u"等于" : nullptr;
-                if (said) {
-                    out += said;
-                    ++m_pos;
-                    continue;
-                }
-            }
-            out += c;
-            ++m_pos;
+            m_out += m_text.At(m_pos++);
         }
-        return out;
+        return std::move(m_out);
     }
 
 private:
-    char16_t At(std::size_t i) const { return i < m_text.size() ? m_text[i] : 0; }
+    char16_t At(std::size_t i) const { return m_text.At(i); }
 
-    bool IsCurrency(char16_t c) const { return c == u'¥' || c == u'￥' || c == u'$' || c == u'€' || c == u'£'; }
+    // ① → 一, Ⅲ → 三, №5 → 五号, √2 → 根号二, ±5 → 正负五.
+    bool Symbol()
+    {
+        const char16_t c = At(m_pos);
+        int value = 0;
+        if (c >= 0x2460 && c <= 0x2473)  // ① to ⑳
+            value = c - 0x2460 + 1;
+        else if (c >= 0x2776 && c <= 0x277F)  // ❶ to ❿
+            value = c - 0x2776 + 1;
+        else if (c >= 0x2160 && c <= 0x216B)  // Ⅰ to Ⅻ
+            value = c - 0x2160 + 1;
+        else if (c >= 0x2170 && c <= 0x217B)  // ⅰ to ⅻ
+            value = c - 0x2170 + 1;
+        if (value > 0) {
+            m_out += IntegerWords(std::to_string(value));
+            ++m_pos;
+            return true;
+        }
+        if (c == u'№') {
+            std::size_t p = m_pos + 1;
+            while (At(p) == u' ')
+                ++p;
+            if (!IsDigit(At(p)))
+                return false;
+            m_pos = p;
+            m_out += IntegerWords(m_text.DigitsAt(m_pos)) + u"号";
+            return true;
+        }
+        if ((c == u'√' || c == u'±') && (IsDigit(At(m_pos + 1)) || IsLatinLetter(At(m_pos + 1)))) {
+            m_out += c == u'√' ? u"根号" : u"正负";
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
 
-    // A minus sign, not a hyphen: nothing before it that it could join.
+    // An operator between two operands, one of them a number: 1 + 1 = 2,
+    // x ≈ 3.14, 5 > 3. The spaces around it are not read.
+    bool Operation()
+    {
+        const char16_t c = At(m_pos);
+        const auto op = std::find_if(kOperators.begin(), kOperators.end(), [c](const Operator& o) { return o.sign == c; });
+        if (op == kOperators.end())
+            return false;
+        std::size_t left = m_pos;
+        while (left > 0 && At(left - 1) == u' ')
+            --left;
+        std::size_t right = m_pos + 1;
+        while (At(right) == u' ')
+            ++right;
+        const bool spaced = left < m_pos && right > m_pos + 1;
+        if (left == 0 || ((c == u'-' || c == u'/') && !spaced))
+            return false;
+        const char16_t before = At(left - 1);
+        const char16_t after = At(right);
+        const bool powerBefore = before == u'²' || before == u'³';
+        const bool leftOperand = IsDigit(before) || IsLatinLetter(before) || before == u')' || powerBefore;
+        const bool rightOperand = IsDigit(after) || IsLatinLetter(after) || after == u'(' || after == u'√';
+        if (!leftOperand || !rightOperand || !(IsDigit(before) || IsDigit(after) || powerBefore))
+            return false;
+        while (!m_out.empty() && m_out.back() == u' ')
+            m_out.pop_back();
+        m_out += op->said;
+        m_pos = right;
+        return true;
+    }
+
     bool IsMinusAt(std::size_t i) const
     {
         if (At(i) != u'-' || !IsDigit(At(i + 1)))
             return false;
-        const char16_t before = i > 0 ? m_text[i - 1] : u' ';
+        const char16_t before = i > 0 ? At(i - 1) : u' ';
         return !IsDigit(before) && !IsLatinLetter(before) && before != u'-' && before != u'.';
+    }
+
+    // A plus sign of a number (+5 → 正五), not one between two operands.
+    bool IsPlusAt(std::size_t i) const
+    {
+        if (At(i) != u'+' || !IsDigit(At(i + 1)))
+            return false;
+        std::size_t b = i;
+        while (b > 0 && At(b - 1) == u' ')
+            --b;
+        return b == 0 || !(IsDigit(At(b - 1)) || IsLatinLetter(At(b - 1)) || At(b - 1) == u')');
+    }
+
+    // The currency written before a number at `i` (HK$100, EUR 20), and
+    // where the number starts.
+    std::optional<std::pair<CurrencyWord, std::size_t>> CurrencyBefore(std::size_t i) const
+    {
+        std::optional<CurrencyWord> currency = CurrencySignAt(m_text.From(i));
+        bool code = false;
+        if (!currency && (i == 0 || !IsLatinLetter(At(i - 1)))) {
+            currency = CurrencyCodeAt(m_text.From(i));
+            code = currency.has_value();
+        }
+        if (!currency)
+            return std::nullopt;
+        std::size_t p = i + currency->length;
+        if (code && At(p) == u' ')
+            ++p;
+        if (IsDigit(At(p)) || IsMinusAt(p))
+            return std::make_pair(*currency, p);
+        return std::nullopt;
     }
 
     bool StartsNumber(std::size_t i) const
@@ -118,36 +178,31 @@ private:
         const char16_t c = At(i);
         if (IsDigit(c))
             return true;
-        if (IsCurrency(c))
-            return IsDigit(At(i + 1)) || IsMinusAt(i + 1);
-        return IsMinusAt(i);
+        if (c == u'(' && IsDigit(At(i + 1)))
+            return AfterAreaCode(m_text, i).has_value();
+        return IsMinusAt(i) || IsPlusAt(i) || CurrencyBefore(i).has_value();
     }
 
-    // Digits from m_pos; with thousands separators (1,234,567) when they are regular.
-    std::string Digits(bool allowSeparators, bool* separated = nullptr)
+    // Digits from m_pos, with thousands separators (1,234,567) when they are regular.
+    std::string Digits(bool& separated)
     {
-        std::string digits;
-        std::size_t end = m_pos;
-        while (IsDigit(At(end)))
-            digits += static_cast<char>(At(end++));
-        if (allowSeparators && digits.size() <= 3) {
-            std::size_t probe = end;
-            std::string more;
-            while (At(probe) == u',' && IsDigit(At(probe + 1)) && IsDigit(At(probe + 2)) && IsDigit(At(probe + 3)) &&
-                   !IsDigit(At(probe + 4))) {
-                for (int k = 1; k <= 3; ++k)
-                    more += static_cast<char>(At(probe + static_cast<std::size_t>(k)));
-                probe += 4;
-            }
-            if (!more.empty()) {
-                digits += more;
-                end = probe;
-                if (separated)
-                    *separated = true;
-            }
+        std::string digits = m_text.DigitsAt(m_pos);
+        separated = false;
+        if (digits.size() > 3)
+            return digits;
+        std::size_t probe = m_pos;
+        std::string more;
+        while (At(probe) == u',' && IsDigit(At(probe + 1)) && IsDigit(At(probe + 2)) && IsDigit(At(probe + 3)) &&
+               !IsDigit(At(probe + 4))) {
+            for (int k = 1; k <= 3; ++k)
+                more += static_cast<char>(At(probe + static_cast<std::size_t>(k)));
+            probe += 4;
         }
-        m_pos = end;
-        return digits;
+        if (!more.empty()) {
+            separated = true;
+            m_pos = probe;
+        }
+        return digits + more;
     }
 
     // The digits after a decimal point at m_pos, if one is there.
@@ -156,210 +211,235 @@ private:
         if (At(m_pos) != u'.' || !IsDigit(At(m_pos + 1)))
             return {};
         ++m_pos;
-        return Digits(false);
+        return m_text.DigitsAt(m_pos);
     }
 
-    // A second number, as a range ends: its digits and its fraction.
-    std::pair<std::string, std::string> DigitsAndFraction()
-    {
-        std::string whole = Digits(true);
-        return {whole, Fraction()};
-    }
-
-    // Reads a date, a time, a ratio or a number with what belongs to it
-    // (sign, currency, fraction, percent, range, unit) from m_pos.
+    // Reads a number with what belongs to it from m_pos: a code, a date, a
+    // time, a score, or an amount with its sign, currency, fraction, percent,
+    // range and unit.
     std::u16string Number()
     {
         m_numberStart = m_pos;
-        std::u16string currency;
-        if (IsCurrency(At(m_pos))) {
-            const char16_t c = m_text[m_pos++];
-            currency = c == u'$' ? u"美元" : c == u'€' ? u"欧元" : c == u'£' ? u"英镑" : u"元";
+        if (At(m_pos) == u'(')
+            return ReadBracketedTelephone(m_text, m_pos);
+        std::u16string_view currency;
+        if (const auto before = CurrencyBefore(m_pos)) {
+            currency = before->first.said;
+            m_pos = before->second;
         }
-        bool negative = false;
-        if (At(m_pos) == u'-') {
-            negative = true;
+        bool negative = false, positive = false;
+        if (At(m_pos) == u'-' || At(m_pos) == u'+') {
+            (At(m_pos) == u'-' ? negative : positive) = true;
             ++m_pos;
         }
+        const std::size_t digitsStart = m_pos;
         bool separated = false;
-        const std::string whole = Digits(true, &separated);
-
-        if (!negative && currency.empty() && !separated) {
-            if (std::u16string date; Date(whole, date))
-                return date;
-            if (std::u16string clock; Clock(whole, clock))
-                return clock;
+        const std::string whole = Digits(separated);
+        const bool plain = !negative && !positive && currency.empty() && !separated;
+        if (plain) {
+            std::u16string said;
+            if (ReadDotted(m_text, m_pos, whole, said) || ReadDate(m_text, m_pos, whole, said) ||
+                ReadYearRange(m_text, m_pos, whole, said) || ReadClock(m_text, m_pos, whole, said) ||
+                ReadTelephone(m_text, m_pos, whole, said) || ReadCode(m_text, digitsStart, m_pos, whole, said) ||
+                Score(whole, digitsStart, said))
+                return said;
         }
-        std::string fraction = Fraction();
+        const std::string fraction = Fraction();
+        const std::u16string sign = negative ? u"负" : positive ? u"正" : u"";
 
-        // 3/4 → 四分之三 (not a date such as 3/4/2024).
-        if (fraction.empty() && !separated && At(m_pos) == u'/' && IsDigit(At(m_pos + 1))) {
-            const std::size_t slash = m_pos;
-            ++m_pos;
-            const std::string denominator = Digits(false);
-            if (At(m_pos) != u'/' && denominator.find_first_not_of('0') != std::string::npos)
-                return Sign(negative, false) + IntegerWords(denominator) + u"分之" + IntegerWords(whole);
-            m_pos = slash;
-        }
-
-        // Years read digit by digit: 1998年 → 一九九八年.
-        if (!negative && fraction.empty() && !separated && whole.size() == 4 && At(m_pos) == u'年')
-            return DigitWords(whole);
-        // Long digit strings (telephone numbers, ids) and numbers with a
-        // leading zero are read digit by digit.
-        if (fraction.empty() && !separated &&
-            ((whole.size() >= 2 && whole[0] == '0') ||
-             (whole.size() >= 8 && whole.compare(whole.size() - 4, 4, "0000") != 0) || whole.size() > 16)) {
-            std::u16string digits = DigitWords(whole, true);
-            // A hyphen between groups of digits is a pause, not a range.
-            while (At(m_pos) == u'-' && IsDigit(At(m_pos + 1))) {
+        // Years, digit by digit: 1998年 → 一九九八年, 公元前221年 → 公元前二二一年.
+        if (plain && fraction.empty() && At(m_pos) == u'年' &&
+            (whole.size() == 4 || (whole.size() == 3 && m_text.EndsWithBefore(m_numberStart, u"公元")) ||
+             (whole.size() == 3 && m_text.EndsWithBefore(m_numberStart, u"公元前"))))
+            return DigitWords(whole, DigitStyle::Year);
+        if (fraction.empty()) {
+            // 2^10 → 二的十次方.
+            if (At(m_pos) == u'^' && IsDigit(At(m_pos + 1))) {
                 ++m_pos;
-                digits += u' ';
-                digits += DigitWords(Digits(false), true);
+                return sign + IntegerWords(whole) + u"的" + IntegerWords(m_text.DigitsAt(m_pos)) + u"次方";
             }
-            return digits;
+            // 3/4 → 四分之三 (not a date such as 3/4/2024), and 2分之1 → 二分之一.
+            if (!separated && At(m_pos) == u'/' && IsDigit(At(m_pos + 1))) {
+                std::size_t p = m_pos + 1;
+                const std::string denominator = m_text.DigitsAt(p);
+                if (At(p) != u'/' && denominator.find_first_not_of('0') != std::string::npos) {
+                    m_pos = p;
+                    return sign + IntegerWords(denominator) + u"分之" + IntegerWords(whole);
+                }
+            }
+            if (m_text.From(m_pos).starts_with(u"分之")) {
+                m_pos += 2;
+                return sign + IntegerWords(whole) + u"分之";
+            }
         }
 
-        std::u16string said = NumberWords(whole, fraction, m_pos);
-        if (At(m_pos) == u'%') {
-            ++m_pos;
-            said = Sign(negative, false) + u"百分之" + said;
-            // 50%～60% or 50%-60%: 百分之五十到百分之六十.
-            if (IsRangeSign(At(m_pos)) && IsDigit(At(m_pos + 1))) {
-                ++m_pos;
-                const auto [to, toFraction] = DigitsAndFraction();
-                if (At(m_pos) == u'%')
-                    ++m_pos;
-                said += u"到百分之" + NumberWords(to, toFraction, m_pos);
-            }
-            return said;
-        }
+        // An amount of money counts: $2 → 两美元.
+        std::u16string said = fraction.empty() ? IntegerWords(whole, Counting(m_pos) || !currency.empty())
+                                               : DecimalWords(whole, fraction);
+        if (At(m_pos) == u'%' || At(m_pos) == u'‰')
+            return sign + Percent(said);
 
-        // A range of numbers: 3-5天 → 三到五天, 50～60% → 百分之五十到六十.
-        if (IsRangeSign(At(m_pos)) && IsDigit(At(m_pos + 1)) && whole.size() <= 4) {
-            const std::size_t sign = m_pos;
+        // A range of numbers: 3-5天 → 三到五天; 5-3=2 is a subtraction.
+        if (NumberText::IsRangeSign(At(m_pos)) && IsDigit(At(m_pos + 1)) && whole.size() <= 4) {
+            const std::size_t rangeSign = m_pos;
             ++m_pos;
-            const auto [to, toFraction] = DigitsAndFraction();
+            const std::string to = m_text.DigitsAt(m_pos);
+            const std::string toFraction = Fraction();
             if (to.size() <= 4 && !(to.size() >= 2 && to[0] == '0')) {
-                std::u16string second = NumberWords(to, toFraction, m_pos);
+                std::size_t after = m_pos;
+                while (At(after) == u' ')
+                    ++after;
+                if (At(rangeSign) == u'-' && At(after) == u'=')
+                    return sign + said + u"减" + Amount(to, toFraction);
+                const std::u16string second = Amount(to, toFraction);
                 if (At(m_pos) == u'%') {
                     ++m_pos;
                     return u"百分之" + said + u"到" + second;
                 }
-                const std::u16string unit = UnitAt(m_pos);
-                return Sign(negative, false) + said + u"到" + second + unit + CurrencyUnlessNamed(currency);
+                return sign + said + u"到" + second + Suffix(currency);
             }
-            m_pos = sign;
+            m_pos = rangeSign;
         }
-        const std::u16string unit = UnitAt(m_pos);
-        const bool temperature = unit == u"摄氏度" || unit == u"华氏度" || unit == u"度";
-        return Sign(negative, temperature) + said + unit + CurrencyUnlessNamed(currency);
-    }
-
-    // The words of a number whose digits end just before `next`.
-    std::u16string NumberWords(const std::string& whole, const std::string& fraction, std::size_t next) const
-    {
-        if (!fraction.empty())
-            return DecimalWords(whole, fraction);
-        return IntegerWords(whole, CountsThings(At(next)));
-    }
-
-    // ¥100 → 一百元, but ¥100元 names its unit already.
-    std::u16string CurrencyUnlessNamed(const std::u16string& currency) const
-    {
-        const std::u16string_view after = std::u16string_view(m_text).substr(m_pos);
-        if (currency.empty() || after.starts_with(currency) || after.starts_with(u"元") || after.starts_with(u"块"))
-            return {};
-        return currency;
-    }
-
-    std::u16string Sign(bool negative, bool temperature) const
-    {
-        if (!negative)
-            return {};
-        if (!temperature)
-            return u"负";
-        // 零下-5℃ says 零下 already.
-        return m_numberStart >= 2 && std::u16string_view(m_text).substr(m_numberStart - 2, 2) == u"零下" ? u"" : u"零下";
-    }
-
-    // A unit right after the number, and not the start of a longer Latin word.
-    std::u16string UnitAt(std::size_t& pos) const
-    {
-        for (const Unit& unit : kUnits) {
-            const std::u16string_view here = std::u16string_view(m_text).substr(pos);
-            if (here.substr(0, unit.written.size()) == unit.written && !IsLatinLetter(At(pos + unit.written.size()))) {
-                pos += unit.written.size();
-                return std::u16string(unit.said);
+        if (At(m_pos) == u'²' || At(m_pos) == u'³')
+            return sign + said + (At(m_pos++) == u'²' ? u"的平方" : u"的立方");
+        // 3pm, 9 a.m.: the hour, after 上午 or 下午.
+        if (plain && fraction.empty() && whole.size() <= 2 && std::stoi(whole) <= 12) {
+            std::size_t p = m_pos;
+            if (const std::u16string_view period = DayPeriod(m_text, p); !period.empty()) {
+                m_pos = p;
+                return std::u16string(period) + IntegerWords(whole, true) + u"点";
             }
         }
-        return {};
+        const std::u16string suffix = Suffix(currency);
+        if (negative && m_temperature)
+            return TemperatureSign() + said + suffix;
+        return sign + said + suffix;
     }
 
-    // 2024-03-05, 2024/3/5, 2024.3.5 → 二〇二四年三月五日.
-    bool Date(const std::string& year, std::u16string& out)
+    // 20% → 百分之二十, 5‰ → 千分之五; 50%～60% → 百分之五十到百分之六十.
+    std::u16string Percent(const std::u16string& said)
     {
-        const char16_t separator = At(m_pos);
-        if (year.size() != 4 || (separator != u'-' && separator != u'/' && separator != u'.'))
-            return false;
-        std::size_t p = m_pos + 1;
-        auto number = [&](int& value) {
-            std::size_t digits = 0;
-            value = 0;
-            while (IsDigit(At(p)) && digits < 3) {
-                value = value * 10 + (At(p++) - u'0');
-                ++digits;
-            }
-            return digits >= 1 && digits <= 2;
-        };
-        int month = 0, day = 0;
-        if (!number(month) || month < 1 || month > 12 || At(p) != separator)
-            return false;
-        ++p;
-        if (!number(day) || day < 1 || day > 31 || IsDigit(At(p)))
-            return false;
-        m_pos = p;
-        out = DigitWords(year) + u"年" + IntegerWords(std::to_string(month)) + u"月" + IntegerWords(std::to_string(day)) +
-              u"日";
-        return true;
+        const std::u16string per = At(m_pos++) == u'%' ? u"百分之" : u"千分之";
+        std::u16string out = per + said;
+        if (NumberText::IsRangeSign(At(m_pos)) && IsDigit(At(m_pos + 1))) {
+            ++m_pos;
+            const std::string to = m_text.DigitsAt(m_pos);
+            const std::string toFraction = Fraction();
+            if (At(m_pos) == u'%' || At(m_pos) == u'‰')
+                ++m_pos;
+            out += u"到" + per + Amount(to, toFraction);
+        }
+        return out;
     }
 
-    // 12:30 → 十二点三十分, 10:05 → 十点零五分, 8:00 → 八点; 3:2 → 三比二.
-    bool Clock(const std::string& hours, std::u16string& out)
+    // The words of a number whose digits end at m_pos.
+    std::u16string Amount(const std::string& whole, const std::string& fraction) const
     {
-        if (At(m_pos) != u':' || !IsDigit(At(m_pos + 1)) || hours.size() > 2)
-            return false;
-        std::size_t p = m_pos + 1;
-        std::string minutes;
-        while (IsDigit(At(p)))
-            minutes += static_cast<char>(At(p++));
-        const int h = std::stoi(hours);
-        const int m = std::stoi(minutes.substr(0, 4));
-        if (minutes.size() != 2 || h > 24 || m > 59) {
-            if (minutes.size() > 4)
+        return fraction.empty() ? IntegerWords(whole, Counting(m_pos)) : DecimalWords(whole, fraction);
+    }
+
+    // Whether a number ending just before `next` counts things (2个 → 两个)
+    // rather than naming or ordering them (第2章, 2月, 2年级, 星期2).
+    bool Counting(std::size_t next) const
+    {
+        for (std::u16string_view order : {u"第"sv, u"初"sv, u"公元"sv, u"公元前"sv})
+            if (m_text.EndsWithBefore(m_numberStart, order))
                 return false;
-            m_pos = p;
-            out = IntegerWords(hours) + u"比" + IntegerWords(minutes);
-            return true;
+        const char16_t c = At(next);
+        if (c == u'年' && At(next + 1) == u'级')
+            return false;
+        if (NumberText::CountsThings(c))
+            return true;  // 每周2次 counts, where 星期2 (no measure word after it) is a day
+        const std::size_t unitStart = c == u' ' && IsLatinLetter(At(next + 1)) ? next + 1 : next;
+        if (const auto unit = UnitAt(m_text.From(unitStart)))
+            return unit->counts;
+        return false;
+    }
+
+    // What follows an amount: a unit (after a space too), 万 for a web
+    // novel's w, a currency code; and the currency written before it.
+    std::u16string Suffix(std::u16string_view currency)
+    {
+        m_temperature = false;
+        std::u16string suffix;
+        std::size_t p = m_pos;
+        if (At(p) == u' ' && (IsLatinLetter(At(p + 1)) || At(p + 1) == u'℃' || At(p + 1) == u'℉'))
+            ++p;
+        if (const auto code = CurrencyCodeAt(m_text.From(p)); code && currency.empty()) {
+            m_pos = p + code->length;
+            return std::u16string(code->said);
         }
-        out = IntegerWords(hours, true) + u"点";
-        if (m > 0)
-            out += (m < 10 ? u"零" : u"") + IntegerWords(minutes) + u"分";
-        if (At(p) == u':' && IsDigit(At(p + 1)) && IsDigit(At(p + 2)) && !IsDigit(At(p + 3))) {
-            const std::string seconds{static_cast<char>(At(p + 1)), static_cast<char>(At(p + 2))};
-            if (m == 0)
-                out += u"零分";
-            if (seconds != "00")
-                out += (seconds[0] == '0' ? u"零" : u"") + IntegerWords(seconds) + u"秒";
-            p += 3;
+        if (const auto [w, length] = TenThousands(p); length > 0) {
+            m_pos = p + length;
+            suffix = w;
+        } else if (const auto unit = UnitAt(m_text.From(p))) {
+            m_pos = p + unit->length;
+            m_temperature = unit->temperature;
+            suffix = unit->said;
         }
+        // $1.5万 → 一点五万美元: the currency comes after 万 and 亿.
+        if (!currency.empty()) {
+            if (suffix.empty() && (At(m_pos) == u'万' || At(m_pos) == u'亿'))
+                suffix += At(m_pos++);
+            const std::u16string_view after = m_text.From(m_pos);
+            if (!after.starts_with(currency) && !after.starts_with(u"元") && !after.starts_with(u"块"))
+                suffix += currency;
+        }
+        return suffix;
+    }
+
+    // w or W after a number: watts where power is spoken of (功率300W), 万 in
+    // web novels before what is counted (300w字, 10w+ → 十万加, 5w人). The
+    // words said, and how many characters they stand for.
+    std::pair<std::u16string, std::size_t> TenThousands(std::size_t p) const
+    {
+        const char16_t c = At(p);
+        if ((c != u'w' && c != u'W') || IsLatinLetter(At(p + 1)))
+            return {{}, 0};
+        for (std::size_t b = m_numberStart, k = 0; b > 0 && k < 4; --b, ++k)
+            if (u"功率瓦电灯额定输出充电功耗"sv.find(At(b - 1)) != std::u16string_view::npos)
+                return {u"瓦", 1};
+        if (At(p + 1) == u'+')
+            return {u"万加", 2};
+        if (u"字人元块粉赞次条"sv.find(At(p + 1)) != std::u16string_view::npos)
+            return {u"万", 1};
+        if (c == u'W')
+            return {u"瓦", 1};
+        return {{}, 0};
+    }
+
+    // A minus before a temperature: 零下, unless written already (零下-5℃).
+    std::u16string TemperatureSign() const
+    {
+        return m_text.EndsWithBefore(m_numberStart, u"零下") ? u"" : u"零下";
+    }
+
+    // 比分3-1, 以3-1战胜, 2-2战平: the score, 三比一.
+    bool Score(const std::string& first, std::size_t start, std::u16string& out)
+    {
+        if (At(m_pos) != u'-' || !IsDigit(At(m_pos + 1)) || first.size() > 3)
+            return false;
+        std::size_t p = m_pos + 1;
+        const std::string second = m_text.DigitsAt(p);
+        if (second.size() > 3)
+            return false;
+        const bool score =
+            std::any_of(kScoreBefore.begin(), kScoreBefore.end(),
+                        [&](std::u16string_view word) { return m_text.EndsWithBefore(start, word); }) ||
+            std::any_of(kScoreAfter.begin(), kScoreAfter.end(),
+                        [&](std::u16string_view word) { return m_text.From(p).starts_with(word); });
+        if (!score)
+            return false;
+        out = IntegerWords(first) + u"比" + IntegerWords(second);
         m_pos = p;
         return true;
     }
 
-    std::u16string m_text;
+    NumberText m_text;
+    std::u16string m_out;
     std::size_t m_pos = 0;
     std::size_t m_numberStart = 0;  // where the number being read starts, its sign and currency included
+    bool m_temperature = false;     // the unit just read is a temperature
 };
 
 }  // namespace

@@ -46,7 +46,7 @@ std::u16string IntegerWords(std::string_view digits, bool counting)
     if (digits.empty() || digits == "0")
         return u"零";
     if (digits.size() > 16)
-        return DigitWords(digits);
+        return DigitWords(digits, DigitStyle::Plain);
     if (digits == "2" && counting)
         return u"两";
     // Sections of four digits from the right: units, 万, 亿, 万亿.
@@ -73,16 +73,27 @@ std::u16string IntegerWords(std::string_view digits, bool counting)
             out += u'两';
         else
             out += Section(four, !first, true);
-        out += kSectionNames[rank];
+        // 1234 5678 0000 0000 is 一千二百三十四万五千六百七十八亿: the 亿 of
+        // the next section stands for both.
+        if (rank == 3 && std::string_view(padded.data() + (s + 1) * 4, 4) != "0000")
+            out += u'万';
+        else
+            out += kSectionNames[rank];
     }
     return out;
 }
 
-std::u16string DigitWords(std::string_view digits, bool zeroAsLing)
+std::u16string DigitWords(std::string_view digits, DigitStyle style)
 {
     std::u16string out;
-    for (char c : digits)
-        out += c == '0' ? (zeroAsLing ? u'零' : u'〇') : kDigits[c - '0'];
+    for (char c : digits) {
+        if (c == '0')
+            out += style == DigitStyle::Year ? u'〇' : u'零';
+        else if (c == '1' && style == DigitStyle::Code)
+            out += u'幺';
+        else
+            out += kDigits[c - '0'];
+    }
     return out;
 }
 
@@ -91,7 +102,7 @@ std::u16string DecimalWords(std::string_view integerDigits, std::string_view fra
     std::u16string out = IntegerWords(integerDigits);
     if (!fractionDigits.empty()) {
         out += u'点';
-        out += DigitWords(fractionDigits, true);
+        out += DigitWords(fractionDigits, DigitStyle::Plain);
     }
     return out;
 }

@@ -12,8 +12,13 @@ namespace reading {
 // number counts something (2个 → 两个): a lone 2 is 两 as well.
 std::u16string IntegerWords(std::string_view digits, bool counting = false);
 
-// Each digit as its own word: 2024 → 二〇二四 (years), 138 → 一三八 (phone numbers).
-std::u16string DigitWords(std::string_view digits, bool zeroAsLing = false);
+// How digits read one by one sound.
+enum class DigitStyle {
+    Year,   // 2008 → 二〇〇八
+    Plain,  // IP addresses, versions, 90后: 192 → 一九二, 00 → 零零
+    Code,   // telephone, room, flight numbers: 1 as 幺, 0 as 零 (110 → 幺幺零)
+};
+std::u16string DigitWords(std::string_view digits, DigitStyle style);
 
 // A number with a fraction: 3.14 → 三点一四.
 std::u16string DecimalWords(std::string_view integerDigits, std::string_view fractionDigits);
