@@ -17,7 +17,10 @@ inline constexpr int kExitOutputFailed = 4;  // an output could not be made or w
 inline constexpr int kExitNoEngine = 5;      // the speech engine or its voices are not installed
 inline constexpr int kExitInterrupted = 128; // plus the signal: 130 for Ctrl-C, 143 for SIGTERM
 
-int RunPinyin(std::istream& in, std::ostream& out, std::ostream& messages);
+// `pinyin`: one token per code point with the characters' own tones; with
+// `spoken`, what the voice will say: the normalised line, a tab, and its
+// syllables after the tone changes of 一 and 不, English in brackets.
+int RunPinyin(std::istream& in, std::ostream& out, std::ostream& messages, bool spoken);
 int RunNormalize(std::istream& in, std::ostream& out, std::ostream& messages);
 
 struct ConvertOptions {

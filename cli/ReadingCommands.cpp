@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <istream>
+#include <sstream>
 #include <ostream>
 
 namespace cli {
@@ -36,7 +37,36 @@ int ForEachLine(std::istream& in, std::ostream& messages, const std::function<vo
 
 }  // namespace
 
-int RunPinyin(std::istream& in, std::ostream& out, std::ostream& messages)
+// What the voice is handed, as a listener would write it down: the syllables
+// with their tones after the changes of 一 and 不, separated by spaces, and
+// English parts in brackets; pauses are not written.
+std::string SpokenSyllables(const std::vector<reading::SpokenPart>& parts)
+{
+    constexpr std::string_view kPauses = ",.!?;:";
+    std::string out;
+    auto add = [&](const std::string& word) {
+        if (!word.empty())
+            out += (out.empty() ? "" : " ") + word;
+    };
+    for (const reading::SpokenPart& part : parts) {
+        if (part.language == reading::SpokenPart::Language::English) {
+            std::string words = part.text;
+            while (!words.empty() && kPauses.find(words.back()) != std::string_view::npos)
+                words.pop_back();
+            add("[" + words + "]");
+            continue;
+        }
+        std::istringstream tokens(part.text);
+        for (std::string token; tokens >> token;) {
+            while (!token.empty() && kPauses.find(token.back()) != std::string_view::npos)
+                token.pop_back();
+            add(token);
+        }
+    }
+    return out;
+}
+
+int RunPinyin(std::istream& in, std::ostream& out, std::ostream& messages, bool spoken)
 {
     const reading::SharedDictionaryLoad load = reading::SharedDictionary();
     if (!load.dictionary) {
@@ -45,6 +75,10 @@ int RunPinyin(std::istream& in, std::ostream& out, std::ostream& messages)
     }
     const reading::Reader reader(load.dictionary);
     return ForEachLine(in, messages, [&](std::u16string_view text) {
+        if (spoken) {
+            out << Utf16ToUtf8(reading::Normalize(text)) << '\t' << SpokenSyllables(reader.Speak(text)) << '\n';
+            return;
+        }
         const std::vector<std::string> tokens = reader.PinyinTokens(text);
         for (std::size_t i = 0; i < tokens.size(); ++i)
             out << (i ? " " : "") << tokens[i];

@@ -74,10 +74,16 @@ int main(int argc, char** argv)
         ->callback([&] { status = cli::RunVoices(std::cout, std::cerr); });
     app.add_subcommand("formats", "List the 36 output formats, one a line, in the main window's order.")
         ->callback([&] { status = cli::RunFormats(std::cout); });
-    app.add_subcommand("pinyin",
-                       "Read UTF-8 text on standard input; for each line write the toned pinyin of every character: "
-                       "one token per code point, '-' for what is not a Chinese character.")
-        ->callback([&] { status = cli::RunPinyin(std::cin, std::cout, std::cerr); });
+    bool spoken = false;
+    CLI::App* pinyin =
+        app.add_subcommand("pinyin",
+                           "Read UTF-8 text on standard input; for each line write the toned pinyin of every "
+                           "character: one token per code point, '-' for what is not a Chinese character.");
+    pinyin->add_flag("--spoken", spoken,
+                     "Write what the voice will say instead: the line with its numbers and symbols as words, a tab, "
+                     "then its syllables with the tones after the changes of 一 and 不 (third-tone changes are the "
+                     "voice's and not shown), English in [ ]");
+    pinyin->callback([&] { status = cli::RunPinyin(std::cin, std::cout, std::cerr, spoken); });
     app.add_subcommand("normalize",
                        "Read UTF-8 text on standard input; write each line as it will be read, numbers and symbols "
                        "as Chinese words.")

@@ -2,7 +2,8 @@
 # folder (or `cmake --build build --target package`) writes tembrix_<version>_<arch>.deb.
 # Its dependencies are the packages of the shared libraries the programs link
 # (found by dpkg-shlibdeps) and what they need at run time that no library
-# pulls in: Chinese glyphs, Qt's Chinese texts, Qt on Wayland, the voices.
+# pulls in: Chinese glyphs, Qt's Chinese texts, Qt on Wayland, the voices,
+# OpenCC's dictionaries.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tembrix)
 set(CPACK_PACKAGE_VENDOR Tembrix)
@@ -16,5 +17,5 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-translations-l10n, qt6-wayland, espeak-ng-data")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-translations-l10n, qt6-wayland, espeak-ng-data, libopencc-data")
 include(CPack)

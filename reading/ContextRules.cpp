@@ -1,8 +1,5 @@
 #include "reading/ContextRules.h"
 
-#include "reading/HanText.h"
-
-#include <algorithm>
 
 namespace reading {
 
@@ -19,14 +16,46 @@ struct RuleText {
     std::u16string_view alsoWords = {};
 };
 
-// Keep in step with ContextRules::When.
-enum : int { Always, NextIs, NextStarts, PreviousIs, PreviousEnds, AfterLongWord, AfterCount, NextIsChinese, Alone, AtEnd };
+// Keep in step with reading::When.
+enum : int {
+    Always,
+    NextIs,
+    NextStarts,
+    AfterNextStarts,
+    PreviousIs,
+    PreviousIsNot,
+    PreviousEnds,
+    AfterLongWord,
+    AfterCount,
+    NextIsChinese,
+    Alone,
+    AtEnd,
+    AtStart
+};
 
 constexpr std::u16string_view kPronouns = u"我|你|他|她|它|我们|你们|他们|她们|咱们|大家|自己|人家";
 
 // The rules, tried in order for each character; the first that holds decides.
 // A character with no rule that holds keeps the dictionary's reading.
 const RuleText kRules[] = {
+    // Particles at the end of a sentence or clause have the neutral tone
+    // (好啊, 来了呀, 走吧); standing alone they are interjections (啊！).
+    {U'啊', "a5", PreviousEnds, u"", AtEnd, u""},
+    {U'呀', "ya5", PreviousEnds, u"", AtEnd, u""},
+    {U'啦', "la5", PreviousEnds, u"", AtEnd, u""},
+    {U'哦', "o5", PreviousEnds, u"", AtEnd, u""},
+    {U'吧', "ba5", PreviousEnds, u"", AtEnd, u""},
+    {U'呢', "ne5", PreviousEnds, u"", AtEnd, u""},
+    {U'吗', "ma5", PreviousEnds, u"", AtEnd, u""},
+    {U'嘛', "ma5", PreviousEnds, u"", AtEnd, u""},
+    {U'呗', "bei5", PreviousEnds, u"", AtEnd, u""},
+    // 背: bēi, to carry on the back, before where or how; else bèi.
+    {U'背', "bei1", NextIs, u"在|着|起|上|包|书包|孩子|回|走|过|了|篓|不动|起来|到|进|出"},
+    // 柏: bó in transliterated names (柏林, 柏妮丝); bǎi, the cypress, elsewhere.
+    {U'柏', "bo2", NextStarts, u"林|拉|妮|莎|格|克|尔|德|特|斯|瑞|丽|里|利|兰|娜|杰|纳|丝|蒂"},
+    // 著: alone after a word it is the Traditional form of 着 (住著).
+    {U'著', "zhe5", PreviousEnds, u"", NextIsChinese, u""},
+    {U'著', "zhe5", PreviousEnds, u"", AtEnd, u""},
     // 为: "for" before whom or what it is for; otherwise "to be, to act as" (改为, 被选为, 以…为).
     {U'为', "wei4", NextIs, u"了|着|什么|何|此|人民|大家|自己|我|你|他|她|它|我们|你们|他们|她们|国|国家|民|人|谁|这|那"},
     {U'为', "wei2", Always, u""},
@@ -44,6 +73,7 @@ const RuleText kRules[] = {
     {U'着', "zhe5", Always, u""},
     // 还: huán (give back) with what is given back or where to; else hái (still, also).
     {U'还', "huan2", NextIs, u"给|钱|款|债|清|原|乡|俗|手|击|礼|愿|本|贷|账|书|回|我|魂|阳|家|俗|都"},
+    {U'还', "huan2", NextIs, u"了|过", AfterNextStarts, u"钱|债|款|书|账|贷|礼|给|他|她|我|你|回|清|本|东西"},
     {U'还', "huan2", PreviousIs, u"归|偿|退|返|送|交|奉|生|遣|索|追|璧|放|往|赎"},
     {U'还', "hai2", Always, u""},
     // 长: zhǎng as the head of something (局长) or as growing; else cháng (long).
@@ -53,6 +83,9 @@ const RuleText kRules[] = {
     // 行: háng as a row or trade (第三行, 两行字, 行业); else xíng.
     {U'行', "hang2", AfterCount, u""},
     {U'行', "hang2", NextIs, u"业|列|情|家|长|距|伍|当|货|规|话|道"},
+    // 在行 (good at it): háng at the end of a phrase or before a particle.
+    {U'行', "hang2", PreviousIs, u"在", AtEnd, u""},
+    {U'行', "hang2", PreviousIs, u"在", NextIs, u"吗|呢|啊|的|了|啦|呀|吧"},
     {U'行', "xing2", Always, u""},
     // 重: chóng (again, layers) before the deed done again, or after a count; else zhòng.
     {U'重', "chong2", NextIs, u"新|复|建|来|写|做|演|修|装|开|读|选|录|播|拍|印|见|回|逢|游|审|启|订|排|算|组|申|返|置|铸|塑|生|整|刊|版|映|述|提|编|制|温|蹈|犯|叠|围|洗|考|唱|聚|现|振|操|归|设|定|译|订|绘|画|造|构|做|返|获|掌|入|出|修"},
@@ -66,7 +99,7 @@ const RuleText kRules[] = {
     {U'都', "du1", PreviousIs, u"首|古|京|国|建|定|迁|陪|旧|故|帝|奠|立"},
     {U'都', "dou1", Always, u""},
     // 种: zhòng (to plant) before what is planted or an aspect; else zhǒng (kind, seed).
-    {U'种', "zhong4", NextIs, u"地|田|树|菜|花|粮|稻|麦|草|瓜|豆|植|下|上|了|着|过|出|好|棉|果|庄稼|痘|牛痘|茶|竹|桑|药|菌"},
+    {U'种', "zhong4", NextIs, u"地|田|树|菜|花|粮|稻|麦|草|瓜|豆|植|下|上|了|着|过|出|好|棉|果|庄稼|痘|牛痘|茶|竹|桑|药|菌|在|进|满|活"},
     {U'种', "zhong3", Always, u""},
     // 当: dàng (as, the very same) in 当作, 当天, 当晚; else dāng.
     {U'当', "dang4", NextIs, u"作|做|成|真|天|晚|日|铺|票|夜|回事"},
@@ -113,6 +146,7 @@ const RuleText kRules[] = {
     {U'少', "shao4", NextIs, u"年|女|将|校|尉|爷|妇|儿|帅|主|男|壮|林"},
     {U'少', "shao3", Always, u""},
     // 数: shǔ (to count) before an aspect or result; else shù (number, several).
+    {U'数', "shu3", PreviousIs, u"了|一"},  // 数了数, 数一数
     {U'数', "shu3", NextIs, u"着|了|过|到|落|出|清|不清|不胜|得|一数|一下|数"},
     {U'数', "shu4", Always, u""},
     // 应: yìng (to answer, to meet) in those senses; else yīng (should).
@@ -175,49 +209,6 @@ const RuleText kRules[] = {
     {U'觉', "jue2", Always, u""},
 };
 
-std::vector<std::u16string_view> Split(std::u16string_view words)
-{
-    std::vector<std::u16string_view> out;
-    while (!words.empty()) {
-        const std::size_t bar = words.find(u'|');
-        out.push_back(words.substr(0, bar));
-        if (bar == std::u16string_view::npos)
-            break;
-        words.remove_prefix(bar + 1);
-    }
-    return out;
-}
-
-char32_t FirstChar(std::u16string_view word)
-{
-    std::size_t units = 0;
-    return word.empty() ? 0 : CodePointAt(word, 0, units);
-}
-
-char32_t LastChar(std::u16string_view word)
-{
-    if (word.empty())
-        return 0;
-    std::size_t i = word.size() - 1;
-    if (i > 0 && word[i] >= 0xDC00 && word[i] <= 0xDFFF)
-        --i;
-    std::size_t units = 0;
-    return CodePointAt(word, i, units);
-}
-
-bool Contains(const std::vector<std::u16string_view>& words, std::u16string_view word)
-{
-    return std::find(words.begin(), words.end(), word) != words.end();
-}
-
-bool ContainsChar(const std::vector<std::u16string_view>& words, char32_t c)
-{
-    for (std::u16string_view w : words)
-        if (FirstChar(w) == c)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 ContextRules::ContextRules(const Dictionary& dictionary)
@@ -226,33 +217,9 @@ ContextRules::ContextRules(const Dictionary& dictionary)
         const SyllableId reading = dictionary.FindSyllable(text.reading);
         if (reading == kNoSyllable)
             continue;  // a dictionary without it cannot use the rule
-        m_rules.push_back({text.c, reading, static_cast<When>(text.when), Split(text.words),
-                           static_cast<When>(text.also), Split(text.alsoWords)});
+        m_rules.push_back({text.c, reading, static_cast<When>(text.when), SplitWords(text.words),
+                           static_cast<When>(text.also), SplitWords(text.alsoWords)});
     }
-}
-
-bool ContextRules::Holds(When when, const std::vector<std::u16string_view>& words, const RuleContext& context)
-{
-    switch (when) {
-    case When::Always: return true;
-    case When::NextIs: return Contains(words, context.next);
-    case When::NextStarts: return !context.next.empty() && ContainsChar(words, FirstChar(context.next));
-    case When::PreviousIs: return Contains(words, context.previous);
-    case When::PreviousEnds:
-        return !context.previous.empty() && (words.empty() || ContainsChar(words, LastChar(context.previous)));
-    case When::AfterLongWord: {
-        std::size_t units = 0;
-        return !context.previous.empty() && (CodePointAt(context.previous, 0, units), units < context.previous.size());
-    }
-    case When::AfterCount: {
-        const char32_t last = LastChar(context.previous);
-        return IsChineseNumeral(last) || std::u32string_view(U"几每这那哪各某半数").find(last) != std::u32string_view::npos;
-    }
-    case When::NextIsChinese: return !context.next.empty();
-    case When::Alone: return context.previous.empty() && context.next.empty();
-    case When::AtEnd: return context.next.empty();
-    }
-    return false;
 }
 
 SyllableId ContextRules::Apply(char32_t c, const RuleContext& context) const

@@ -11,7 +11,7 @@ namespace reading {
 namespace {
 
 constexpr char kMagic[8] = {'T', 'M', 'B', 'X', 'R', 'D', '\0', '\1'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr std::size_t kHeaderBytes = 64;
 constexpr std::size_t kSyllableBytes = 8;
 // A dictionary far larger than any real one is damage, not data.
@@ -25,8 +25,10 @@ struct Header {
     std::uint16_t maxCost, unused16;
     std::uint32_t kept;
     std::uint64_t checksum;
+    std::uint32_t traditional;
+    std::uint32_t unused32;
 };
-static_assert(sizeof(Header) == 56);
+static_assert(sizeof(Header) == 64);
 
 std::uint64_t Checksum(const std::uint64_t* words, std::size_t count)
 {
@@ -95,7 +97,8 @@ std::shared_ptr<const Dictionary> Dictionary::Load(const std::string& path, Dict
     if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0)
         return fail(DictionaryError::Kind::Damaged, "not a reading dictionary");
     if (header.version != kVersion)
-        return fail(DictionaryError::Kind::Damaged, "version " + std::to_string(header.version) + ", expected 1");
+        return fail(DictionaryError::Kind::Damaged,
+                    "version " + std::to_string(header.version) + ", expected " + std::to_string(kVersion));
     if (header.payloadBytes != size - kHeaderBytes)
         return fail(DictionaryError::Kind::Damaged, "cut short or grown");
     if (Checksum(d->m_storage.data() + kHeaderBytes / 8, header.payloadBytes / 8) != header.checksum)
@@ -120,6 +123,7 @@ std::shared_ptr<const Dictionary> Dictionary::Load(const std::string& path, Dict
     const char* chars = section(header.chars, sizeof(Char));
     const char* readings = section(header.readings, sizeof(SyllableId));
     const char* kept = section(header.kept, sizeof(std::uint32_t));
+    const char* traditional = section(header.traditional, sizeof(std::uint32_t));
     if (!fits || offset != size || header.syllables == 0 || header.words == 0)
         return fail(DictionaryError::Kind::Damaged, "sections do not fit the file");
     d->m_syllables = {syllables, header.syllables * kSyllableBytes};
@@ -130,6 +134,7 @@ std::shared_ptr<const Dictionary> Dictionary::Load(const std::string& path, Dict
     d->m_chars = {reinterpret_cast<const Char*>(chars), header.chars};
     d->m_readings = {reinterpret_cast<const SyllableId*>(readings), header.readings};
     d->m_kept = {reinterpret_cast<const std::uint32_t*>(kept), header.kept};
+    d->m_traditional = {reinterpret_cast<const std::uint32_t*>(traditional), header.traditional};
     d->m_maxCost = header.maxCost;
 
     // Every index must stay inside its section, so that lookups never read
@@ -156,6 +161,11 @@ std::shared_ptr<const Dictionary> Dictionary::Load(const std::string& path, Dict
 bool Dictionary::KeepsOwnTone(std::uint32_t word, std::size_t unit) const
 {
     return std::binary_search(m_kept.begin(), m_kept.end(), m_words[word].offset + static_cast<std::uint32_t>(unit));
+}
+
+bool Dictionary::IsTraditionalOnly(char32_t c) const
+{
+    return std::binary_search(m_traditional.begin(), m_traditional.end(), static_cast<std::uint32_t>(c));
 }
 
 std::span<const SyllableId> Dictionary::WordSyllables(std::uint32_t word) const

@@ -4,10 +4,11 @@
 // lists by reading/data/convert.py and loaded whole into memory.
 //
 // File layout (little-endian; every section starts at a multiple of 8 bytes):
-//   header, 64 bytes: magic "TMBXRD\0\1", u32 version (1), u32 counts of
+//   header, 64 bytes: magic "TMBXRD\0\1", u32 version (2), u32 counts of
 //     syllables, groups, words, units, characters and readings, u32 payload
 //     size, u16 the largest word cost, u16 zero, u32 count of kept tones,
-//     u64 checksum of the payload (FNV-1a over its 64-bit words)
+//     u64 checksum of the payload (FNV-1a over its 64-bit words), u32 count
+//     of Traditional characters, u32 zero
 //   syllables:  8 bytes each, toned pinyin in ASCII ("zhuang4"), NUL-padded
 //   groups:     {u16 first unit, u16 0, u32 first word, u32 word count}, one
 //               per first UTF-16 unit, sorted by it
@@ -23,6 +24,9 @@
 //               alone, then every other reading it has
 //   kept tones: u32 unit offsets, sorted: where the words say 一 with its own
 //               tone although it comes before another syllable (一楼, 闻一多)
+//   Traditional characters: u32 code points, sorted: the characters that
+//               only Traditional writing uses (銀, 長, 還; not 著 or 乾)
+// Words carry their neutral tones as CC-CEDICT gives them (朋友 peng2 you5).
 // A word's cost is 100 × −ln(its share of all words): the smaller, the more common.
 
 #include <algorithm>
@@ -75,6 +79,8 @@ public:
 
     // False when the character has no reading.
     bool FindChar(char32_t c, CharReadings& readings) const;
+    // A character only Traditional writing uses.
+    bool IsTraditionalOnly(char32_t c) const;
 
     std::string_view Syllable(SyllableId id) const;
     // kNoSyllable when the dictionary has no such syllable.
@@ -108,6 +114,7 @@ private:
     std::span<const Char> m_chars;
     std::span<const SyllableId> m_readings;
     std::span<const std::uint32_t> m_kept;
+    std::span<const std::uint32_t> m_traditional;
     std::uint16_t m_maxCost = 0;
 };
 

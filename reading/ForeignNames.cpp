@@ -6,7 +6,8 @@ namespace {
 
 // Characters that transliteration uses far more than Chinese words do.
 constexpr std::u32string_view kMarkers =
-    U"尔斯特克德拉亚维尼卡塔伊诺罗布巴格夫森顿姆蒂莱普赫瓦索托埃奥乌萨兹丹纳基吉科库鲁戈图缪蒙柯弗茨兰伦迈";
+    U"尔斯特克德拉亚维尼卡塔伊诺罗布巴格夫森顿姆蒂莱普赫瓦索托埃奥乌萨兹丹纳基吉科库鲁戈图缪蒙柯弗茨兰伦迈"
+    U"妮丝莎娜琳蕾莉艾贝";
 
 // Characters whose transliteration reading is not their usual one.
 struct TransliterationReading {

@@ -7,47 +7,13 @@
 
 namespace reading {
 
-namespace {
-
-// Characters that keep the neutral tone the word list gives them: particles
-// and the suffixes of grammar. Elsewhere a neutral tone in the list (知识
-// zhī shi, 收拾 shōu shi) becomes the character's full tone, as careful,
-// read-aloud Mandarin says it.
-bool KeepsNeutralTone(char32_t c, bool last)
-{
-    if (std::u32string_view(U"了着过的地得么们吗呢吧啊呀哇啦嘛哪咯喽呗嘞").find(c) != std::u32string_view::npos)
-        return true;
-    return last && std::u32string_view(U"子头边").find(c) != std::u32string_view::npos;
-}
-
-bool IsNeutral(std::string_view syllable)
-{
-    return !syllable.empty() && syllable.back() == '5';
-}
-
-}  // namespace
-
 HanReader::HanReader(std::shared_ptr<const Dictionary> dictionary)
-    : m_dictionary(std::move(dictionary)), m_rules(*m_dictionary), m_foreignNames(*m_dictionary)
+    : m_dictionary(std::move(dictionary)),
+      m_rules(*m_dictionary),
+      m_wordRules(*m_dictionary),
+      m_foreignNames(*m_dictionary),
+      m_surnames(*m_dictionary)
 {
-}
-
-SyllableId HanReader::ReadingInWord(char32_t c, SyllableId syllable, bool last) const
-{
-    const std::string_view toned = m_dictionary->Syllable(syllable);
-    if (!IsNeutral(toned) || KeepsNeutralTone(c, last))
-        return syllable;
-    // The same syllable with the character's own tone, if it has one.
-    CharReadings readings;
-    if (!m_dictionary->FindChar(c, readings))
-        return syllable;
-    const std::string_view letters = toned.substr(0, toned.size() - 1);
-    for (SyllableId candidate : readings.all) {
-        const std::string_view s = m_dictionary->Syllable(candidate);
-        if (!IsNeutral(s) && s.substr(0, s.size() - 1) == letters)
-            return candidate;
-    }
-    return syllable;
 }
 
 void HanReader::Read(std::u16string_view text, std::vector<ReadChar>& chars) const
@@ -99,16 +65,24 @@ void HanReader::ReadRun(std::u16string_view text, std::size_t begin, std::size_t
         k = end;
     }
 
+    auto contextOf = [&](std::size_t k) {
+        return RuleContext{k > 0 ? tokenText(k - 1) : std::u16string_view{},
+                           k + 1 < tokens.size() ? tokenText(k + 1) : std::u16string_view{},
+                           k + 2 < tokens.size() ? tokenText(k + 2) : std::u16string_view{}};
+    };
+    const std::size_t runStart = chars.size();
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const Token& token = tokens[k];
         if (!isSingle(k) && token.word != kNotAWord) {
-            const auto syllables = m_dictionary->WordSyllables(token.word);
+            std::span<const SyllableId> syllables = m_wordRules.Apply(tokenText(k), contextOf(k));
+            if (syllables.empty())
+                syllables = m_dictionary->WordSyllables(token.word);
             for (std::size_t u = 0; u < token.length;) {
                 std::size_t units = 0;
-                const char32_t c = CodePointAt(text, token.start + u, units);
+                CodePointAt(text, token.start + u, units);
                 const bool last = u + units >= token.length;
                 chars.push_back({static_cast<std::uint32_t>(token.start + u), static_cast<std::uint8_t>(units), u == 0,
-                                 last, m_dictionary->KeepsOwnTone(token.word, u), ReadingInWord(c, syllables[u], last)});
+                                 last, m_dictionary->KeepsOwnTone(token.word, u), syllables[u]});
                 u += units;
             }
             continue;
@@ -117,12 +91,12 @@ void HanReader::ReadRun(std::u16string_view text, std::size_t begin, std::size_t
         for (std::size_t u = 0; u < token.length;) {
             std::size_t units = 0;
             const char32_t c = CodePointAt(text, token.start + u, units);
+            const RuleContext context = contextOf(k);
             SyllableId syllable = foreign[k] ? m_foreignNames.Reading(c) : kNoSyllable;
-            if (syllable == kNoSyllable) {
-                const RuleContext context{k > 0 ? tokenText(k - 1) : std::u16string_view{},
-                                          k + 1 < tokens.size() ? tokenText(k + 1) : std::u16string_view{}};
+            if (syllable == kNoSyllable)
+                syllable = m_surnames.Reading(c, {context.previous, context.next});
+            if (syllable == kNoSyllable)
                 syllable = m_rules.Apply(c, context);
-            }
             if (syllable == kNoSyllable) {
                 CharReadings readings;
                 if (m_dictionary->FindChar(c, readings)) {
@@ -137,6 +111,36 @@ void HanReader::ReadRun(std::u16string_view text, std::size_t begin, std::size_t
             u += units;
         }
     }
+    NeutralTonesBySyllable(text, runStart, chars);
 }
 
+void HanReader::NeutralTonesBySyllable(std::u16string_view text, std::size_t from, std::vector<ReadChar>& chars) const
+{
+    auto neutral = [&](ReadChar& read) {
+        const std::string_view syllable = m_dictionary->Syllable(read.syllable);
+        const SyllableId id = m_dictionary->FindSyllable(std::string(syllable.substr(0, syllable.size() - 1)) + "5");
+        if (id != kNoSyllable)
+            read.syllable = id;
+    };
+    auto adjacent = [&](std::size_t k) { return chars[k].start + chars[k].units == chars[k + 1].start; };
+    // 妈妈, 哥哥, 舅舅: the second of a doubled kinship term has the neutral
+    // tone, in a word of the dictionary or not.
+    constexpr std::u16string_view kKinship = u"妈爸哥姐弟妹爷奶姥公婆叔婶舅伯姑姨嫂";
+    // 个 as a measure word, after a number or a word such as 这, 几 (三个人,
+    // 几个): in a word of the dictionary or not.
+    constexpr std::u16string_view kCounting = u"〇零一二三四五六七八九十百千万两几这那哪每各某半";
+    for (std::size_t k = from; k + 1 < chars.size(); ++k) {
+        if (!adjacent(k) || chars[k + 1].syllable == kNoSyllable)
+            continue;
+        const char16_t c = text[chars[k].start];
+        const char16_t next = text[chars[k + 1].start];
+        if (next == u'个' && kCounting.find(c) != std::u16string_view::npos) {
+            neutral(chars[k + 1]);
+        } else if (next == c && kKinship.find(c) != std::u16string_view::npos &&
+                   !(k > from && text[chars[k - 1].start] == c)) {
+            neutral(chars[k + 1]);
+            ++k;
+        }
+    }
+}
 }  // namespace reading

@@ -1,12 +1,14 @@
 #pragma once
 // The pinyin of the Chinese characters of a text: words from the dictionary
-// with their own readings, single characters by the context rules or by how
-// they read alone or inside words the dictionary lacks. Tones are the
-// characters' own, before the changes of 一, 不 and third tones.
+// with their own readings (neutral tones included), single characters by the
+// context rules or by how they read alone or inside words the dictionary
+// lacks. Tones are before the changes of 一, 不 and third tones.
 
 #include "reading/ContextRules.h"
 #include "reading/Dictionary.h"
 #include "reading/ForeignNames.h"
+#include "reading/Surnames.h"
+#include "reading/WordRules.h"
 
 #include <memory>
 #include <string_view>
@@ -34,11 +36,15 @@ public:
 
 private:
     void ReadRun(std::u16string_view text, std::size_t begin, std::size_t end, std::vector<ReadChar>& chars) const;
-    SyllableId ReadingInWord(char32_t c, SyllableId syllable, bool last) const;
+    // The neutral tones that a character's neighbour decides: doubled kinship
+    // terms (妈妈) and 个 after a count (三个).
+    void NeutralTonesBySyllable(std::u16string_view text, std::size_t from, std::vector<ReadChar>& chars) const;
 
     std::shared_ptr<const Dictionary> m_dictionary;
     ContextRules m_rules;
+    WordRules m_wordRules;
     ForeignNames m_foreignNames;
+    Surnames m_surnames;
 };
 
 }  // namespace reading

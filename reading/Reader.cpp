@@ -26,13 +26,29 @@ const char* PauseFor(char32_t c)
     case U'，': case U'、': case U',': case U'—': case U'（': case U'）': case U'(': case U')':
     case U'【': case U'】': case U'[': case U']':
         return ",";
-    case U'。': case U'．': case U'.': case U'…': case U'\n':
+    case U'。': case U'．': case U'.': case U'\n':
         return ".";
+    // An ellipsis is the longest pause the voice makes inside a text.
+    case U'…': case U'⋯':
+        return "...";
     case U'！': case U'!': return "!";
     case U'？': case U'?': return "?";
     case U'；': case U';': return ";";
     case U'：': case U':': return ":";
     default: return nullptr;
+    }
+}
+
+constexpr std::string_view kMarks = ",.!?;:";
+
+int Strength(std::string_view mark)
+{
+    if (mark == "...")
+        return 4;
+    switch (mark.empty() ? ' ' : mark.back()) {
+    case ',': return 1;
+    case ';': case ':': return 2;
+    default: return 3;
     }
 }
 
@@ -42,8 +58,9 @@ public:
     void Mandarin(std::string_view text) { Append(SpokenPart::Language::Mandarin, text); }
     void English(std::string_view text) { Append(SpokenPart::Language::English, text); }
 
-    // A pause after what was said, in whichever part is open; a sentence's
-    // pause replaces a clause's, and none is doubled.
+    // A pause after what was said, in whichever part is open: of two marks
+    // together the stronger one stays (a sentence's over a clause's, an
+    // ellipsis over both), and none is doubled.
     void Pause(std::string_view mark)
     {
         if (m_parts.empty())
@@ -51,12 +68,12 @@ public:
         std::string& text = m_parts.back().text;
         while (!text.empty() && text.back() == ' ')
             text.pop_back();
-        if (!text.empty() && std::string_view(",.!?;:").find(text.back()) != std::string_view::npos) {
-            if (mark != "," && text.back() == ',')
-                text.back() = mark[0];
-        } else {
-            text += mark;
-        }
+        std::size_t marks = text.size();
+        while (marks > 0 && kMarks.find(text[marks - 1]) != std::string_view::npos)
+            --marks;
+        const std::string_view before = std::string_view(text).substr(marks);
+        if (before.empty() || Strength(mark) > Strength(before))
+            text.replace(marks, std::string::npos, mark);
         text += ' ';
     }
 
@@ -83,12 +100,15 @@ private:
 }  // namespace
 
 Reader::Reader(std::shared_ptr<const Dictionary> dictionary)
-    : m_han(std::move(dictionary)), m_toneChanges(m_han.GetDictionary())
+    : m_han(dictionary), m_toneChanges(m_han.GetDictionary()), m_traditional(dictionary)
 {
 }
 
 std::vector<std::string> Reader::PinyinTokens(std::u16string_view text) const
 {
+    const std::optional<std::u16string> simplified = m_traditional.ForReading(text);
+    if (simplified)
+        text = *simplified;
     thread_local std::vector<ReadChar> chars;
     chars.clear();
     m_han.Read(text, chars);
@@ -110,7 +130,8 @@ std::vector<std::string> Reader::PinyinTokens(std::u16string_view text) const
 
 std::vector<SpokenPart> Reader::Speak(std::u16string_view original) const
 {
-    const std::u16string text = reading::Normalize(original);
+    const std::optional<std::u16string> simplified = m_traditional.ForReading(original);
+    const std::u16string text = reading::Normalize(simplified ? *simplified : original);
     thread_local std::vector<ReadChar> chars;
     chars.clear();
     m_han.Read(text, chars);
@@ -147,6 +168,12 @@ std::vector<SpokenPart> Reader::Speak(std::u16string_view original) const
             }
             parts.English(Utf16ToUtf8(text.substr(i, end - i)));
             i = end;
+            continue;
+        }
+        // Three full stops in a row are an ellipsis too.
+        if (c == U'.' && i + 2 < text.size() && text[i + 1] == u'.' && text[i + 2] == u'.') {
+            parts.Pause("...");
+            i += 3;
             continue;
         }
         if (const char* pause = PauseFor(c))

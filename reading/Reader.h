@@ -1,12 +1,13 @@
 #pragma once
 // The reading front end for the Mandarin voices: from the user's text to what
-// the voice is to say. Numbers and symbols become Chinese words, Chinese
-// words get their pinyin by the dictionary and the context rules, 一 and 不
-// change their tones before the next syllable, and Latin words are kept apart
-// to be read in English.
+// the voice is to say. Traditional text is read as Simplified, numbers and
+// symbols become Chinese words, Chinese words get their pinyin by the
+// dictionary and the context rules, 一 and 不 change their tones before the
+// next syllable, and Latin words are kept apart to be read in English.
 
 #include "reading/HanReader.h"
 #include "reading/ToneChanges.h"
+#include "reading/TraditionalText.h"
 
 #include <memory>
 #include <string>
@@ -40,6 +41,7 @@ public:
 private:
     HanReader m_han;
     ToneChanges m_toneChanges;
+    TraditionalText m_traditional;
 };
 
 }  // namespace reading

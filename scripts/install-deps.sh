@@ -24,6 +24,8 @@ packages=(
   libsoxr-dev sndfile-programs sox
   # language names for the voice list
   libicu-dev
+  # reading Traditional Chinese as Simplified: OpenCC and its dictionaries
+  libopencc-dev libopencc-data
   # command-line parsing for tembrix-cli
   libcli11-dev
   # tests

@@ -51,6 +51,13 @@ HRESULT SynthesizeHere(const SynthesisWorkers::NextPiece& next, const SynthesisW
 
 }  // namespace
 
+bool SpVoice::EndsWithEllipsis(std::u16string_view piece)
+{
+    while (!piece.empty() && std::u16string_view(u" \t\r\n\u3000”’」』）)\"'").find(piece.back()) != std::u16string_view::npos)
+        piece.remove_suffix(1);
+    return piece.ends_with(u"…") || piece.ends_with(u"⋯") || piece.ends_with(u"...");
+}
+
 int SpVoice::WordsPerMinute(LONG rate)
 {
     // Chosen by measuring the length of Mandarin read through the front end
@@ -423,7 +430,8 @@ HRESULT SpVoice::SpeakItem(const Item& item, std::uint64_t generation)
         out.length = static_cast<unsigned long>(pieces.Position() - start);
         // Inside the text a piece that ends a sentence keeps its pause; the
         // text's own end has none, as when eSpeak NG reads a text whole.
-        const bool endPause = endsClause && !pieces.AtEnd();
+        // A text that trails off (他说……) ends with the pause an ellipsis makes.
+        const bool endPause = pieces.AtEnd() ? EndsWithEllipsis(piece) : endsClause;
         const int speed = WordsPerMinute(m_rate);
         out.parts.clear();
         if (!reader) {

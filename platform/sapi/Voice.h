@@ -59,6 +59,8 @@ public:
     // words a minute) at -10, 175 at 0, three times that at +10, and every
     // step faster than the one below it.
     static int WordsPerMinute(LONG rate);
+    // Whether a piece of text trails off in an ellipsis, closing quotes aside.
+    static bool EndsWithEllipsis(std::u16string_view piece);
 
 private:
     struct Item {

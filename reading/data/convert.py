@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-"""Converts the word list of @pinyin-pro/data and the readings of Unihan into
-the reading dictionary that Tembrix loads (see reading/Dictionary.h for the
+"""Converts the word list of @pinyin-pro/data, the readings of Unihan, the
+neutral tones of CC-CEDICT and OpenCC's Traditional characters into the
+reading dictionary that Tembrix loads (see reading/Dictionary.h for the
 layout, which this script and the loader share).
 
-Usage: convert.py COMPLETE_JSON UNIHAN_READINGS_BZ2 CORRECTIONS OUTPUT_BIN
+Usage: convert.py COMPLETE_JSON UNIHAN_READINGS_BZ2 CEDICT_JSON TS_CHARACTERS ST_CHARACTERS CORRECTIONS OUTPUT_BIN
+
+TS_CHARACTERS and ST_CHARACTERS are OpenCC's character tables as text
+("opencc_dict -f ocd2 -t text"): Traditional to Simplified and back.
 """
 
 import bz2
@@ -16,7 +20,7 @@ import sys
 import unicodedata
 
 MAGIC = b"TMBXRD\x00\x01"
-VERSION = 1
+VERSION = 2
 TONE_MARKS = {"\u0304": "1", "\u0301": "2", "\u030c": "3", "\u0300": "4"}
 
 # The frequency given to a word that the corrections add: that of a word
@@ -73,6 +77,99 @@ def own_tones(word, syllables):
     return out
 
 
+# Characters that keep the neutral tone the word list gives them where
+# CC-CEDICT does not list the word: particles and the suffixes of grammar.
+# Elsewhere such a neutral tone becomes the character's full tone, as careful,
+# read-aloud Mandarin says it.
+PARTICLES = set("了着过的地得么们吗呢吧啊呀哇啦嘛哪咯喽呗嘞")
+SUFFIXES = set("子头边")
+
+
+def keeps_neutral(ch, last):
+    return ch in PARTICLES or (last and ch in SUFFIXES)
+
+
+def is_han(text):
+    return all("\u3400" <= ch <= "\u9fff" or "\U00020000" <= ch <= "\U0003134f" for ch in text)
+
+
+def read_cedict(path):
+    """Each simplified word of Chinese characters in CC-CEDICT with its
+    readings (lists of toned syllables), and the readings its definitions give
+    as "also pr." (父亲 fu4 qin1, also pr. fu4 qin5)."""
+    with open(path, encoding="utf-8") as f:
+        entries = json.load(f)
+    readings = collections.defaultdict(list)
+    also = collections.defaultdict(list)
+
+    def syllables(text):
+        return [t.lower().replace("u:", "v") for t in re.findall(r"[A-Za-z:]+[1-5]", text)]
+
+    for entry in entries:
+        word = entry["simplified"]
+        if len(word) < 2 or not is_han(word):
+            continue
+        said = syllables(entry["pinyin"])
+        if len(said) == len(word):
+            readings[word].append(said)
+        for definition in entry["english"]:
+            for alternative in re.findall(r"also pr\. \[([^\]]+)\]", definition):
+                said = syllables(alternative)
+                if len(said) == len(word):
+                    also[word].append(said)
+    return readings, also
+
+
+def letters(syllable):
+    return syllable[:-1]
+
+
+def neutral_tones(word, syllables, cedict, also, full_reading):
+    """The word's syllables with CC-CEDICT's neutral tones. A syllable is
+    neutral where every reading CC-CEDICT gives the word with those letters
+    has it neutral, or an "also pr." reading does; full where CC-CEDICT reads
+    it with a full tone only; and where CC-CEDICT gives both (东西 dōngxī,
+    dōngxi), as the word list has it, for the context rules to decide. A word
+    CC-CEDICT lacks keeps a neutral tone only on particles and suffixes.
+    一 and 不 keep their own tones: the reader changes them."""
+    out = list(syllables)
+    known = cedict.get(word)
+    for k, (ch, s) in enumerate(zip(word, syllables)):
+        if ch in "一不":
+            continue
+        if known is None:
+            if s.endswith("5") and not keeps_neutral(ch, k == len(word) - 1):
+                out[k] = full_reading(ch, s)
+            continue
+        tones = {r[k][-1] for r in known if letters(r[k]) == letters(s)}
+        alternative = {r[k][-1] for r in also.get(word, []) if letters(r[k]) == letters(s)}
+        if "5" in alternative or tones == {"5"}:
+            out[k] = letters(s) + "5"
+        elif tones and "5" not in tones and s.endswith("5"):
+            out[k] = letters(s) + sorted(tones)[0]
+        elif not tones and s.endswith("5") and not keeps_neutral(ch, k == len(word) - 1):
+            out[k] = full_reading(ch, s)
+    return out
+
+
+def read_traditional(ts_path, st_path):
+    """Characters that exist only in Traditional writing: OpenCC turns them
+    into another character, and no Simplified text uses them (著 and 乾, which
+    it also converts, are Simplified characters too)."""
+    def table(path):
+        rows = {}
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                key, values = line.rstrip("\n").split("\t")
+                rows[key] = values.split()
+        return rows
+
+    ts, st = table(ts_path), table(st_path)
+    simplified = {v for values in ts.values() for v in values}
+    return sorted(ord(k) for k, values in ts.items()
+                  if len(k) == 1 and values[0] != k and k not in st and k not in simplified)
+
+
 def utf16_units(text):
     data = text.encode("utf-16-le")
     return [struct.unpack_from("<H", data, i)[0] for i in range(0, len(data), 2)]
@@ -126,10 +223,20 @@ def read_corrections(path):
 
 
 def main():
-    complete_json, unihan_path, corrections_path, output = sys.argv[1:5]
+    complete_json, unihan_path, cedict_path, ts_path, st_path, corrections_path, output = sys.argv[1:8]
     with open(complete_json, encoding="utf-8") as f:
         source = json.load(f)
     char_corrections, word_corrections = read_corrections(corrections_path)
+    cedict, also = read_cedict(cedict_path)
+    traditional = read_traditional(ts_path, st_path)
+    readings, counted, customary = read_unihan(unihan_path)
+
+    def full_reading(ch, syllable):
+        """The character's reading with the syllable's letters and a full tone."""
+        for r in readings.get(ch, []):
+            if letters(r) == letters(syllable) and not r.endswith("5"):
+                return r
+        return syllable
 
     words = {}
     # Where the list says 一 unchanged although the rule would change it:
@@ -140,17 +247,26 @@ def main():
         if len(syllables) != len(word):
             continue
         said = [toned(s) for s in syllables]
-        words[word] = (own_tones(word, said), float(entry[1]))
+        words[word] = (neutral_tones(word, own_tones(word, said), cedict, also, full_reading), float(entry[1]))
         for k, (ch, s) in enumerate(zip(word, said)):
             if ch == "一" and s == "yi1" and yi_would_change(word, k):
                 keeps_yi.add((word, k))
-    for word, readings in word_corrections.items():
+    # Words that CC-CEDICT reads with a neutral tone and the list lacks
+    # (今儿个, 二里头), with CC-CEDICT's reading.
+    added = 0
+    for word, said in cedict.items():
+        if word in words or not any(s.endswith("5") for s in said[0]):
+            continue
+        syllables = own_tones(word, said[0])
+        if all(s in readings.get(ch, []) or s.endswith("5") for ch, s in zip(word, syllables)) and \
+                all(letters(s) in {letters(r) for r in readings.get(ch, [])} for ch, s in zip(word, syllables)):
+            words[word] = (neutral_tones(word, syllables, cedict, also, full_reading), ADDED_WORD_FREQUENCY)
+            added += 1
+    for word, corrected in word_corrections.items():
         freq = words[word][1] if word in words else ADDED_WORD_FREQUENCY
-        words[word] = (readings, freq)
+        words[word] = (corrected, freq)
         keeps_yi = {(w, k) for (w, k) in keeps_yi if w != word}
     total = sum(freq for _, freq in words.values())
-
-    readings, counted, customary = read_unihan(unihan_path)
 
     # How the words of the list read each character.
     in_words = collections.defaultdict(collections.Counter)
@@ -176,7 +292,9 @@ def main():
             continue
         inside = alone
         votes = in_words.get(ch)
-        if votes:
+        # A corrected reading holds inside the words the list lacks too (the
+        # given names and place names that use the character).
+        if votes and ch not in char_corrections:
             best, n = votes.most_common(1)[0]
             all_votes = sum(votes.values())
             if best != alone and all_votes >= COMPOUND_MIN_WORDS and n >= COMPOUND_MIN_SHARE * all_votes:
@@ -191,6 +309,9 @@ def main():
     for _, alone, inside, known in char_rows:
         syllable_set.update([alone, inside], )
         syllable_set.update(known)
+    # Every tone of every syllable, so that the reader's rules can give any of
+    # them (a particle's neutral tone, a surname's own reading).
+    syllable_set |= {letters(x) + tone for x in syllable_set for tone in "12345"}
     syllable_list = sorted(syllable_set)
     if any(len(s) > 7 for s in syllable_list):
         raise SystemExit("a syllable longer than 7 letters")
@@ -239,17 +360,20 @@ def main():
         b"".join(struct.pack("<IHHIHH", code, a, i, off, n, 0) for code, a, i, off, n in char_records),
         struct.pack("<%dH" % len(reading_list), *reading_list),
         struct.pack("<%dI" % len(kept), *kept),
+        struct.pack("<%dI" % len(traditional), *traditional),
     ]
     payload = b"".join(pad8(s) for s in sections)
     checksum = checksum64(payload)
-    header = struct.pack("<8sIIIIIIIIHHIQ", MAGIC, VERSION, len(syllable_list), len(groups), len(word_records),
+    header = struct.pack("<8sIIIIIIIIHHIQI", MAGIC, VERSION, len(syllable_list), len(groups), len(word_records),
                          len(units), len(char_records), len(reading_list), len(payload), max_cost, 0, len(kept),
-                         checksum)
+                         checksum, len(traditional))
     header = header.ljust(64, b"\x00")
     with open(output, "wb") as f:
         f.write(header + payload)
-    print(f"{len(word_records)} words, {len(units)} units, {len(char_records)} characters, "
-          f"{len(syllable_list)} syllables, {len(kept)} unchanged 一, {64 + len(payload)} bytes")
+    neutral = sum(1 for syllables, _ in words.values() if any(x.endswith("5") for x in syllables))
+    print(f"{len(word_records)} words ({added} from CC-CEDICT, {neutral} with a neutral tone), {len(units)} units, "
+          f"{len(char_records)} characters, {len(syllable_list)} syllables, {len(kept)} unchanged 一, "
+          f"{len(traditional)} Traditional characters, {64 + len(payload)} bytes")
 
 
 def checksum64(data):

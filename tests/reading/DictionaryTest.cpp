@@ -41,6 +41,9 @@ TEST(DictionaryTest, TheInstalledDictionaryLoads)
     ASSERT_TRUE(dictionary->FindChar(U'行', readings));
     EXPECT_GE(readings.all.size(), 2u);
     EXPECT_FALSE(dictionary->FindChar(U'A', readings));
+    EXPECT_TRUE(dictionary->IsTraditionalOnly(U'銀'));
+    EXPECT_FALSE(dictionary->IsTraditionalOnly(U'著'));
+    EXPECT_FALSE(dictionary->IsTraditionalOnly(U'银'));
 }
 
 TEST(DictionaryTest, BadFilesAreReportedAsSuch)
@@ -49,7 +52,7 @@ TEST(DictionaryTest, BadFilesAreReportedAsSuch)
     const std::string good = ReadBytes(reading::DictionaryPath());
     ASSERT_GT(good.size(), 1000u);
     std::string wrongVersion = good;
-    wrongVersion[8] = 2;
+    wrongVersion[8] = 3;
     Reseal(wrongVersion);
     std::string badMagic = good;
     badMagic[0] = 'X';

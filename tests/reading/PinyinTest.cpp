@@ -74,13 +74,70 @@ TEST(PinyinTest, ContextDecidesSingleCharacters)
 TEST(PinyinTest, TonesAreTheCharactersOwn)
 {
     const Row rows[] = {
-        // 一 and 不 before their changes; neutral tones only on particles and suffixes.
-        {u"一个", "yi1 ge4"},
+        // 一 and 不 before their changes; neutral tones as CC-CEDICT gives them.
+        {u"一个", "yi1 ge5"},
         {u"一起", "yi1 qi3"},
         {u"不是", "bu4 shi4"},
         {u"我们的桌子", "wo3 men5 de5 zhuo1 zi5"},
-        {u"知识", "zhi1 shi2"},
+        {u"知识", "zhi1 shi5"},
         {u"头发", "tou2 fa4"},
+    };
+    Check(rows, std::size(rows));
+}
+
+TEST(PinyinTest, NeutralTonesAsTheDictionaryAndTheContextGiveThem)
+{
+    const Row rows[] = {
+        // CC-CEDICT reads these only with a neutral tone.
+        {u"朋友先生", "peng2 you5 xian1 sheng5"},
+        {u"关系衣服", "guan1 xi5 yi1 fu5"},
+        {u"父亲的消息", "fu4 qin5 de5 xiao1 xi5"},
+        // Two readings, chosen by the words around them.
+        {u"买东西", "mai3 dong1 xi5"},
+        {u"东西方向", "dong1 xi1 fang1 xiang4"},
+        {u"这个地方", "zhe4 ge5 di4 fang5"},
+        {u"地方政府", "di4 fang1 zheng4 fu3"},
+        {u"他很精神", "ta1 hen3 jing1 shen5"},
+        {u"精神病", "jing1 shen2 bing4"},
+        {u"多少钱", "duo1 shao5 qian2"},
+        {u"多少有点", "duo1 shao3 you3 dian3"},
+        // Complements of direction, 个 after a count, doubled kinship terms, particles.
+        {u"拿出来", "na2 chu5 lai5"},
+        {u"走过去", "zou3 guo4 qu5"},
+        {u"过去的事", "guo4 qu4 de5 shi4"},
+        {u"三个人", "san1 ge5 ren2"},
+        {u"妈妈舅舅", "ma1 ma5 jiu4 jiu5"},
+        {u"好啊，来了呀，走啦", "hao3 a5 - lai2 le5 ya5 - zou3 la5"},
+    };
+    Check(rows, std::size(rows));
+}
+
+TEST(PinyinTest, TraditionalTextIsReadAsSimplified)
+{
+    const Row rows[] = {
+        {u"銀行行長", "yin2 hang2 hang2 zhang3"},
+        {u"還錢，住著，重慶", "huan2 qian2 - zhu4 zhe5 - chong2 qing4"},
+        // Simplified text is never converted: 著 and 乾 keep their readings.
+        {u"著名的乾隆皇帝", "zhu4 ming2 de5 qian2 long2 huang2 di4"},
+    };
+    Check(rows, std::size(rows));
+}
+
+TEST(PinyinTest, PolyphonesByTheirUse)
+{
+    const Row rows[] = {
+        {u"他很在行", "ta1 hen3 zai4 hang2"},
+        {u"他还了钱", "ta1 huan2 le5 qian2"},
+        {u"穿着大衣", "chuan1 zhe5 da4 yi1"},
+        {u"背在背上", "bei1 zai4 bei4 shang4"},
+        {u"数了数", "shu3 le5 shu3"},
+        {u"种在地里", "zhong4 zai4 di4 li3"},
+        // Family names at the start of a person's name, and the same characters elsewhere.
+        {u"乐毅说", "yue4 yi4 shuo1"},
+        {u"解缙，单雄信，区小姐", "xie4 jin4 - shan4 xiong2 xin4 - ou1 xiao3 jie5"},
+        {u"他很乐，查完了，解开", "ta1 hen3 le4 - cha2 wan2 le5 - jie3 kai1"},
+        // 柏 in a transliterated name.
+        {u"柏妮丝", "bo2 ni1 si1"},
     };
     Check(rows, std::size(rows));
 }

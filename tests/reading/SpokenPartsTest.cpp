@@ -28,7 +28,7 @@ TEST(SpokenPartsTest, YiAndBuChangeTheirTonesBeforeTheNextSyllable)
         const char16_t* text;
         const char* said;
     } rows[] = {
-        {u"一个", "zh: yi2 ge4\n"},
+        {u"一个", "zh: yi2 ge5\n"},
         {u"一起", "zh: yi4 qi3\n"},
         {u"一天", "zh: yi4 tian1\n"},
         {u"第一次", "zh: di4 yi1 ci4\n"},
@@ -60,6 +60,9 @@ TEST(SpokenPartsTest, PunctuationPausesAndEnglishIsReadApart)
         {u"第一章\n正文", "zh: di4 yi1 zhang1. zheng4 wen2\n"},
         {u"价格是¥3.5。", "zh: jia4 ge2 shi4 san1 dian3 wu3 yuan2.\n"},
         {u"★☆", ""},
+        // An ellipsis is the longest pause, written as such, however it is typed.
+        {u"他说……我不知道", "zh: ta1 shuo1... wo3 bu4 zhi1 dao4\n"},
+        {u"他说...我。", "zh: ta1 shuo1... wo3.\n"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(Parts(row.text), row.said) << Utf16ToUtf8(row.text);

@@ -4,6 +4,7 @@
 #include "support/Corpus.h"
 #include "support/SoundServer.h"
 
+#include "platform/base/Utf.h"
 #include "platform/sapi/Voice.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,16 @@ TEST(VoiceFileTest, EveryRateIsFasterThanTheOneBelow)
         }
         previous = seconds;
     }
+}
+
+TEST(VoiceFileTest, AnEllipsisIsAPauseEvenAtTheEnd)
+{
+    TempDir dir;
+    CComPtr<ISpVoice> voice = MakeVoice();
+    ASSERT_TRUE(voice);
+    const double plain = SecondsOf(voice, dir, u"他说", "plain.wav");
+    for (const char16_t* trailing : {u"他说……", u"他说...", u"“他说……”"})
+        EXPECT_GT(SecondsOf(voice, dir, trailing, "trailing.wav"), plain + 0.15) << Utf16ToUtf8(trailing);
 }
 
 TEST(VoiceFileTest, RateAndVolumeShapeTheSpeech)
