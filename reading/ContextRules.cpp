@@ -146,7 +146,7 @@ const RuleText kRules[] = {
     {U'少', "shao4", NextIs, u"年|女|将|校|尉|爷|妇|儿|帅|主|男|壮|林"},
     {U'少', "shao3", Always, u""},
     // 数: shǔ (to count) before an aspect or result; else shù (number, several).
-    {U'数', "shu3", PreviousIs, u"了|一"},  // 数了数, 数一数
+    {U'数', "shu3", PreviousIs, u"了|一|地"},  // 数了数, 数一数, 一个一个地数
     {U'数', "shu3", NextIs, u"着|了|过|到|落|出|清|不清|不胜|得|一数|一下|数"},
     {U'数', "shu4", Always, u""},
     // 应: yìng (to answer, to meet) in those senses; else yīng (should).

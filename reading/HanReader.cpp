@@ -127,8 +127,9 @@ void HanReader::NeutralTonesBySyllable(std::u16string_view text, std::size_t fro
     // tone, in a word of the dictionary or not.
     constexpr std::u16string_view kKinship = u"妈爸哥姐弟妹爷奶姥公婆叔婶舅伯姑姨嫂";
     // 个 as a measure word, after a number or a word such as 这, 几 (三个人,
-    // 几个): in a word of the dictionary or not.
-    constexpr std::u16string_view kCounting = u"〇零一二三四五六七八九十百千万两几这那哪每各某半";
+    // 几个), or for 一个 after 是 and 有 (是个好人): in a word of the
+    // dictionary or not.
+    constexpr std::u16string_view kCounting = u"〇零一二三四五六七八九十百千万两几这那哪每各某半是有";
     for (std::size_t k = from; k + 1 < chars.size(); ++k) {
         if (!adjacent(k) || chars[k + 1].syllable == kNoSyllable)
             continue;

@@ -103,7 +103,9 @@ def read_cedict(path):
     also = collections.defaultdict(list)
 
     def syllables(text):
-        return [t.lower().replace("u:", "v") for t in re.findall(r"[A-Za-z:]+[1-5]", text)]
+        # The suffix 儿 is written r5: it is er with the neutral tone.
+        said = [t.lower().replace("u:", "v") for t in re.findall(r"[A-Za-z:]+[1-5]", text)]
+        return ["er5" if s == "r5" else s for s in said]
 
     for entry in entries:
         word = entry["simplified"]
@@ -134,11 +136,14 @@ def neutral_tones(word, syllables, cedict, also, full_reading):
     一 and 不 keep their own tones: the reader changes them."""
     out = list(syllables)
     known = cedict.get(word)
+    inner = {} if known is not None else neutral_inside(word, cedict, also)
     for k, (ch, s) in enumerate(zip(word, syllables)):
         if ch in "一不":
             continue
         if known is None:
-            if s.endswith("5") and not keeps_neutral(ch, k == len(word) - 1):
+            if inner.get(k) == letters(s):
+                out[k] = letters(s) + "5"
+            elif s.endswith("5") and not keeps_neutral(ch, k == len(word) - 1):
                 out[k] = full_reading(ch, s)
             continue
         tones = {r[k][-1] for r in known if letters(r[k]) == letters(s)}
@@ -150,6 +155,25 @@ def neutral_tones(word, syllables, cedict, also, full_reading):
         elif not tones and s.endswith("5") and not keeps_neutral(ch, k == len(word) - 1):
             out[k] = full_reading(ch, s)
     return out
+
+
+def neutral_inside(word, cedict, also):
+    """For a word CC-CEDICT lacks, the neutral tones of the words it holds
+    that CC-CEDICT has (王先生 holds 先生, 好朋友 朋友): position -> letters."""
+    found = {}
+    for length in range(len(word) - 1, 1, -1):
+        for start in range(0, len(word) - length + 1):
+            part = word[start:start + length]
+            if part not in cedict:
+                continue
+            for k in range(length):
+                if part[k] in "一不" or start + k in found:
+                    continue
+                tones = {r[k][-1] for r in cedict[part]}
+                alternative = {r[k][-1] for r in also.get(part, [])}
+                if tones == {"5"} or "5" in alternative:
+                    found[start + k] = letters(cedict[part][0][k])
+    return found
 
 
 def read_traditional(ts_path, st_path):
