@@ -2,9 +2,10 @@
 //
 //   reading_bench NOVEL
 //
-// prints the time to load the dictionary (best of five), the speed of turning
-// the novel into what the Mandarin voice says (best of three, in characters
-// a second), and the peak memory of the process.
+// prints the time to load the dictionary (best of five) and OpenCC's
+// Traditional-to-Simplified tables (on the first Traditional text a reader
+// meets), the speed of turning the novel into what the Mandarin voice says
+// (best of three, in characters a second), and the peak memory of the process.
 
 #include "app/text/TextFileDecoding.h"
 #include "reading/Reader.h"
@@ -44,6 +45,14 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // OpenCC's tables load when a reader first meets Traditional text.
+    double traditionalLoad = 0;
+    {
+        const reading::Reader fresh(dictionary);
+        const auto start = Clock::now();
+        fresh.Speak(u"銀行行長說：還錢。");
+        traditionalLoad = std::chrono::duration<double>(Clock::now() - start).count();
+    }
     const reading::Reader reader(dictionary);
 
     // The voice hands the front end pieces of at most 200 characters; lines
@@ -66,8 +75,9 @@ int main(int argc, char** argv)
     }
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("dictionary load %.1f ms (best of 5); front end on %zu characters: %.3f s, %.2f million "
-                "characters a second (best of 3, %zu parts); peak memory %.1f MB\n",
-                bestLoad * 1000, text.size(), bestRun, text.size() / bestRun / 1e6, parts, usage.ru_maxrss / 1024.0);
+    std::printf("dictionary load %.1f ms (best of 5), Traditional tables %.1f ms; front end on %zu characters: "
+                "%.3f s, %.2f million characters a second (best of 3, %zu parts); peak memory %.1f MB\n",
+                bestLoad * 1000, traditionalLoad * 1000, text.size(), bestRun, text.size() / bestRun / 1e6, parts,
+                usage.ru_maxrss / 1024.0);
     return 0;
 }

@@ -79,10 +79,15 @@ for novel in sanguo-gbk.txt xiyouji-gb18030.txt; do
   echo "iconv -f GB18030 -t UTF-16LE $novel: $(awk -v t="$best" 'BEGIN { printf "%.1f", t * 1000 }') ms (a whole process)"
 done
 
-# The reading front end alone: dictionary load, speed on a whole novel, peak memory.
+# The reading front end alone: dictionary load, speed on a whole novel, peak
+# memory; and on the first novel in Traditional characters (made with OpenCC).
 for novel in sanguo-gbk.txt xiyouji-gb18030.txt; do
   echo "$novel: $("${TEMBRIX_BUILD_DIR:-build}/bin/reading_bench" "$corpus/$novel")"
 done
+iconv -f GB18030 -t UTF-8 "$corpus/sanguo-gbk.txt" | opencc -c s2t > "$work/sanguo-traditional.txt"
+echo "sanguo in Traditional characters: $("${TEMBRIX_BUILD_DIR:-build}/bin/reading_bench" "$work/sanguo-traditional.txt")"
+# Numbers, tones and readings on the project's own case tables.
+python3 bench/reading_cases.py "${TEMBRIX_BUILD_DIR:-build}/bin/tembrix-cli" | grep -E '^(==|all)' 
 if [ "${1:-}" = "--accuracy" ]; then
   command -v python3 >/dev/null || { echo "the accuracy figure needs python3" >&2; exit 1; }
   python3 bench/pinyin_accuracy.py "${TEMBRIX_BUILD_DIR:-build}/bin/tembrix-cli" "${TEMBRIX_DATA_DIR:-../shared/data}/polyphones"

@@ -25,7 +25,7 @@ packages=(
   # language names for the voice list
   libicu-dev
   # reading Traditional Chinese as Simplified: OpenCC and its dictionaries
-  libopencc-dev libopencc-data
+  libopencc-dev libopencc-data opencc
   # command-line parsing for tembrix-cli
   libcli11-dev
   # tests
