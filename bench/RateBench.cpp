@@ -10,7 +10,7 @@
 
 #include "app/text/TextFileDecoding.h"
 #include "platform/sapi/Sapi.h"
-#include "platform/sapi/Voice.h"
+#include "engine/voice/Voice.h"
 #include "platform/sapi/WaveFormat.h"
 
 #include <sndfile.h>
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     for (LONG rate = -10; rate <= 10; ++rate) {
         const double s = seconds[rate + 10];
         const double aim = rate >= 0 ? std::pow(3.0, rate / 10.0) : std::pow(normal / seconds[0], -rate / 10.0);
-        std::printf("%+4ld  %9d  %7.2f  %10.3f  %8.3f\n", static_cast<long>(rate), sapi::SpVoice::WordsPerMinute(rate), s,
+        std::printf("%+4ld  %9d  %7.2f  %10.3f  %8.3f\n", static_cast<long>(rate), engine::WordsPerMinute(rate), s,
                     normal / s, aim);
         if (rate > -10 && s >= previous)
             faster = false;

@@ -2,240 +2,70 @@
 // a terminal or a script.
 
 #include "cli/Commands.h"
+#include "cli/ConsoleSave.h"
 #include "cli/DictionaryReport.h"
+#include "cli/FailureText.h"
 #include "cli/Interruption.h"
 #include "cli/OutputNames.h"
-#include "cli/ProgressDisplay.h"
 #include "cli/SpeechCatalog.h"
 
 #include "app/text/TextFileReading.h"
-#include "convert/job/SaveJob.h"
-#include "platform/base/FileIdentity.h"
+#include "engine/synthesis/SynthesisWorkers.h"
+#include "engine/voice/Voice.h"
 #include "platform/base/PathText.h"
 #include "platform/base/Utf.h"
-#include "platform/com/WinError.h"
-#include "platform/sapi/EspeakEngine.h"
-#include "platform/sapi/SynthesisWorkers.h"
 #include "reading/SharedDictionary.h"
-#include "speech/engine/FormatTable.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
-#include <istream>
-#include <mutex>
 #include <ostream>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace cli {
 
 namespace {
 
-// Why an input could not be converted, in words a user can act on.
-std::string ReadFailure(const TextFileRead& read, const std::string& inputName)
-{
-    using Problem = TextFileRead::Problem;
-    switch (read.problem) {
-    case Problem::CannotRead:
-        return "cannot read " + inputName + ": " + (read.error == EISDIR ? "it is a folder" : std::strerror(read.error));
-    case Problem::NotRegular:
-        return "cannot read " + inputName + ": it is not a regular file but a device, a pipe or a socket (use - to "
-                                            "read a pipe)";
-    case Problem::TooLarge: return "cannot read " + inputName + ": it is larger than 256 MB";
-    case Problem::NotText: return inputName + " is not a text file";
-    case Problem::Epub:
-        return inputName + " is an EPUB book, which cannot be converted yet; save it as a text file first";
-    case Problem::Interrupted:
-    case Problem::None: break;
-    }
-    return {};
-}
-
-// Why a file could not be made where no such file or folder was found: the
-// folder's own state, or the system's reason where the folder is there.
-std::string NotFoundCause(const std::string& path)
-{
-    const std::string folder = FolderOf(path);
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0) {
-        if (errno == ENOENT)
-            return "its folder " + PathForDisplay(folder) + " does not exist";
-        return "its folder " + PathForDisplay(folder) + " cannot be used (" + std::strerror(errno) + ")";
-    }
-    if (!S_ISDIR(info.st_mode))
-        return PathForDisplay(folder) + " is not a folder";
-    return "the system does not let a file be made in " + PathForDisplay(folder) + " (" + std::strerror(ENOENT) + ")";
-}
-
-// Why the file at `path` (bytes) was not written whole, in words a user can act on.
-std::string CauseOf(HRESULT status, const std::string& path)
-{
-    if (status == sapi::SPERR_SYNTHESIS_WORKER_FAILED)
-        return "a synthesis worker process stopped unexpectedly; convert it again";
-    if (status == SPERR_UNSUPPORTED_FORMAT)
-        return "this output format cannot be written to a file; choose another with --format";
-    switch (Win32ErrorFromStatus(status)) {
-    case ERROR_DISK_FULL: return "the disk is full";
-    case ERROR_ACCESS_DENIED: return "permission denied";
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return NotFoundCause(path);
-    case ERROR_INVALID_NAME: return "the file system does not take this name";
-    case ERROR_FILENAME_EXCED_RANGE: return "the name is too long";
-    case ERROR_SHARING_VIOLATION: return "the file is in use";
-    case ERROR_TOO_MANY_OPEN_FILES: return "too many files are open";
-    case ERROR_NOT_ENOUGH_MEMORY: return "there is not enough memory";
-    default: break;
-    }
-    char code[32];
-    std::snprintf(code, sizeof code, "error 0x%08X", static_cast<unsigned>(status));
-    return std::string("it could not be written (") + code + ")";
-}
-
-std::optional<sapi::AudioFileType> TypeNamed(const std::string& name)
-{
-    const std::pair<const char*, sapi::AudioFileType> types[] = {
-        {"wav", sapi::AudioFileType::Wav},
-        {"mp3", sapi::AudioFileType::Mp3},
-        {"opus", sapi::AudioFileType::Opus},
-        {"ogg", sapi::AudioFileType::OggVorbis},
-        {"flac", sapi::AudioFileType::Flac},
-    };
-    for (const auto& [typeName, type] : types)
-        if (name == typeName)
-            return type;
-    return std::nullopt;
-}
-
-// The save's report for a terminal: progress drawn by a thread that asks the
-// voice how far it has got, and each file's result kept for the summary.
-class ConsoleReport final : public SaveReport {
-public:
-    ConsoleReport(ISpVoice* voice, ProgressDisplay* display) : m_voice(voice), m_display(display)
-    {
-        m_thread = std::thread([this] { Watch(); });
-    }
-
-    ~ConsoleReport() override
-    {
-        {
-            std::lock_guard lock(m_lock);
-            m_finished = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-        if (m_display)
-            m_display->Finish();
-    }
-
-    void StartLog(const CString&) override {}
-    void AppendLog(const CString&) override {}
-    void ScrollLog(int) override {}
-    void BeginHandOver() override {}
-    void EndHandOver() override {}
-    void Progress(int done, int total) override
-    {
-        m_done = done;
-        m_total = total;
-    }
-    void FileEnded(const CString& path, HRESULT status) override
-    {
-        const std::u16string& name = path.Str();
-        const bool playlist = name.size() >= 5 && name.compare(name.size() - 5, 5, u".m3u8") == 0;
-        if (!playlist && SUCCEEDED(status))
-            ++m_files;
-        if (FAILED(status))
-            m_failures.push_back({PathFromUtf16(path.Str()), status});
-    }
-    bool StopRequested() const override { return Interruption() != 0; }
-
-    struct Failure {
-        std::string path;  // bytes, as the system names it
-        HRESULT status;
-    };
-    const std::vector<Failure>& Failures() const { return m_failures; }
-    int Files() const { return m_files; }
-
-private:
-    void Watch()
-    {
-        const auto start = std::chrono::steady_clock::now();
-        bool purged = false;
-        std::unique_lock lock(m_lock);
-        while (!m_changed.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_finished; })) {
-            // The first Ctrl-C stops the speech; the save then closes its file.
-            if (Interruption() != 0 && !purged) {
-                m_voice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr);
-                purged = true;
-            }
-            if (!m_display || m_total <= 0)
-                continue;
-            long long done = m_done;
-            SPVOICESTATUS status{};
-            if (SUCCEEDED(m_voice->GetStatus(&status, nullptr)) && status.ulCurrentStream != 0)
-                done += status.ulInputSentPos;
-            m_display->Show(done, m_total,
-                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-    }
-
-    ISpVoice* m_voice;
-    ProgressDisplay* m_display;
-    std::atomic<int> m_done{0};
-    std::atomic<int> m_total{0};
-    std::vector<Failure> m_failures;  // written by the saving thread, read after it
-    int m_files = 0;
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_finished = false;
-    std::thread m_thread;
-};
-
 // The voice as the main dialog would have it set up, or a failure for the user.
 struct VoiceSetup {
-    CComPtr<ISpVoice> voice;
+    std::shared_ptr<engine::Voice> voice;
+    engine::AudioFormat format;
     std::string error;
     int status = kExitOk;
-    bool readsThroughFrontEnd = false;
 };
-
-constexpr const char* kNoThread =
-    "the speech engine cannot start a thread: the system allows no more processes for this user (see ulimit -u)";
 
 VoiceSetup SetUpVoice(const ConvertOptions& options)
 {
     VoiceSetup setup;
-    if (sapi::EspeakEngine::Instance().Initialize() == sapi::SPERR_NO_THREAD)
-        return {nullptr, kNoThread, kExitNoEngine};
-    const std::vector<VoiceEntry> voices = ListVoices();
+    engine::VoiceOptions voiceOptions;
+    voiceOptions.synthesisJobs = options.jobs;
+    engine::Result<std::shared_ptr<engine::Voice>> voice = engine::CreateVoice(voiceOptions);
+    if (!voice.Ok()) {
+        if (voice.GetError().failure == engine::Failure::NoThread)
+            setup.error = "the speech engine cannot start a thread: the system allows no more processes for this "
+                          "user (see ulimit -u)";
+        else
+            setup.error = "no voice is installed; install espeak-ng-data";
+        setup.status = kExitNoEngine;
+        return setup;
+    }
+    const std::vector<engine::VoiceInfo>& voices = engine::InstalledVoices();
     if (voices.empty())
-        return {nullptr, "no voice is installed; install espeak-ng-data", kExitNoEngine};
-    std::optional<VoiceEntry> voice = voices.front();
-    if (!options.voice.empty() && !(voice = FindVoice(voices, options.voice)))
-        return {nullptr, "there is no voice \"" + options.voice + "\"; `tembrix-cli voices` lists them", kExitUsage};
-    const std::optional<int> code = FindFormat(options.format);
-    if (!code)
-        return {nullptr, "there is no format \"" + options.format + "\"; `tembrix-cli formats` lists them",
+        return {nullptr, {}, "no voice is installed; install espeak-ng-data", kExitNoEngine};
+    std::optional<engine::VoiceInfo> chosen = voices.front();
+    if (!options.voice.empty() && !(chosen = engine::FindVoice(options.voice)))
+        return {nullptr, {}, "there is no voice \"" + options.voice + "\"; `tembrix-cli voices` lists them", kExitUsage};
+    const std::optional<engine::AudioFormat> format = FindFormat(options.format);
+    if (!format)
+        return {nullptr, {}, "there is no format \"" + options.format + "\"; `tembrix-cli formats` lists them",
                 kExitUsage};
-
-    setup.readsThroughFrontEnd = voice->readsThroughFrontEnd;
-    AudioFormat format;
-    CComPtr<ISpAudio> audio;
-    if (setup.voice.CoCreateInstance(CLSID_SpVoice) == sapi::SPERR_NO_THREAD)
-        return {nullptr, kNoThread, kExitNoEngine};
-    if (!setup.voice || FAILED(audio.CoCreateInstance(CLSID_SpAudioOut)) ||
-        FAILED(FormatFromCode(*code, &format.formatId, &format.waveFormat)) ||
-        FAILED(audio->SetFormat(format.formatId, format.waveFormat)) ||
-        FAILED(setup.voice->SetOutput(audio, FALSE)) || FAILED(setup.voice->SetVoice(voice->token)) ||
-        FAILED(setup.voice->SetRate(options.rate)) ||
-        FAILED(setup.voice->SetVolume(static_cast<USHORT>(options.volume))))
-        return {nullptr, "the speech engine cannot start; install espeak-ng-data", kExitNoEngine};
+    setup.voice = std::move(voice).Value();
+    setup.voice->SetVoice(*chosen);
+    setup.voice->SetRate(options.rate);
+    (void)setup.voice->SetVolume(static_cast<unsigned>(options.volume));  // 0 to 100, checked by the parser
+    setup.format = *format;
     return setup;
 }
 
@@ -249,6 +79,27 @@ bool IsFolderWithFiles(const std::string& path)
 {
     std::error_code error;
     return IsFolder(path) && !std::filesystem::is_empty(std::filesystem::path(path), error);
+}
+
+// Why a save did not make everything it should, for the summary line; empty
+// when it did.
+std::string FirstFailure(const SaveSummary& summary, int& failures)
+{
+    std::string line;
+    failures = 0;
+    for (const FileEnd& file : summary.files) {
+        if (file.outcome == FileOutcome::Saved)
+            continue;
+        if (failures++ == 0) {
+            const std::string path = PathFromUtf16(file.path);
+            line = PathForDisplay(path) + " was not saved whole: " + CauseOf(file.error.value_or(engine::Error{}), path);
+        }
+    }
+    if (summary.playlist && !summary.playlist->result.Ok() && failures++ == 0) {
+        const std::string path = PathFromUtf16(summary.playlist->path);
+        line = PathForDisplay(path) + " was not saved whole: " + CauseOf(summary.playlist->result.GetError(), path);
+    }
+    return line;
 }
 
 }  // namespace
@@ -267,20 +118,21 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
     if (manyInputs && !options.output.empty() && !IsFolder(options.output))
         return fail("with several inputs, -o must be an existing folder; " + options.output + " is not one",
                     kExitUsage);
-    std::optional<sapi::AudioFileType> chosenType;
-    if (!options.type.empty() && !(chosenType = TypeNamed(options.type)))
-        return fail("there is no file type \"" + options.type + "\"; use wav, mp3, opus, ogg or flac", kExitUsage);
+    std::optional<engine::FileType> chosenType;
+    if (!options.type.empty() && !(chosenType = engine::FileTypeNamed(options.type)))
+        return fail("there is no file type \"" + options.type + "\"; use " + FileTypeNames(), kExitUsage);
 
-    sapi::SetSynthesisJobs(options.jobs);
     VoiceSetup setup = SetUpVoice(options);
     if (!setup.voice)
         return fail(setup.error, setup.status);
     // What reads less well than it should is said once, and the conversion goes on.
-    if (setup.readsThroughFrontEnd)
+    if (setup.voice->CurrentVoice().readsThroughFrontEnd)
         if (const reading::SharedDictionaryLoad load = reading::SharedDictionary(); !load.dictionary)
             ReportDictionary(load.error, messages);
-    if (sapi::SynthesisJobs() > 1 && !sapi::SynthesisWorkerProgram().empty() && !sapi::SynthesisWorkerProgramStarts())
-        messages << "tembrix-cli: the synthesis worker program " << PathForDisplay(sapi::SynthesisWorkerProgram())
+    const unsigned jobs = options.jobs > 0 ? options.jobs : engine::SynthesisJobsForThisMachine();
+    const std::string workerProgram = engine::SynthesisWorkerProgram();
+    if (jobs > 1 && !workerProgram.empty() && !engine::SynthesisWorkerProgramStarts(workerProgram))
+        messages << "tembrix-cli: the synthesis worker program " << PathForDisplay(workerProgram)
                  << " cannot start; converting on one core.\n";
 
     const bool split = options.split.has_value() || options.chapters;
@@ -307,10 +159,10 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
         }
 
         // A named output file takes the type its extension says, as in the save dialog.
-        sapi::AudioFileType type = chosenType.value_or(sapi::AudioFileType::Wav);
+        engine::FileType type = chosenType.value_or(engine::FileType::Wav);
         if (!split && !manyInputs && !options.output.empty() && !chosenType)
-            type = sapi::FileTypeOfName(PathToUtf16(options.output)).value_or(type);
-        const std::string extension = split ? std::string() : Utf16ToUtf8(sapi::FileExtension(type));
+            type = engine::FileTypeOfName(PathToUtf16(options.output)).value_or(type);
+        const std::string extension = split ? std::string() : Utf16ToUtf8(engine::InfoOf(type).extension);
         // Paths are bytes from here to the system; only messages show them as text.
         const std::string path = OutputPathFor(input, options.output, manyInputs && !options.output.empty(), extension);
         const std::string shownPath = PathForDisplay(path);
@@ -331,58 +183,44 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
             continue;
         }
 
-        SaveJob job;
-        job.text = CString(std::move(read.text));
-        job.voice = setup.voice;
-        job.splitCount = options.split.value_or(1500);
-        job.fileType = type;
-        job.byChapter = options.chapters;
-        job.album = CString(PathToUtf16(input == "-" ? TitleOf(path) : TitleOf(input)));
-        const CString target(PathToUtf16(path));
-        const CString baseName(PathToUtf16(LastNameOf(path)));
-
-        // No file the conversion writes may be the text it converts.
-        const std::vector<CString> targets = split ? SplitSaveTargets(job, target, baseName) : std::vector{target};
-        const auto overwritesText = std::find_if(targets.begin(), targets.end(), [&](const CString& file) {
-            return read.identity && IdentityOfPath(PathFromUtf16(file.Str())) == read.identity;
-        });
-        if (overwritesText != targets.end()) {
-            refuse(Utf16ToUtf8(overwritesText->Str()) + " is the text being converted; choose another output with -o",
-                   kExitUsage);
-            continue;
-        }
-        if (split && mkdir(path.c_str(), 0777) != 0 && !(errno == EEXIST && IsFolder(path))) {
-            refuse("cannot create the folder " + shownPath + ": " +
-                       (errno == EEXIST ? std::string("a file of that name exists") : std::strerror(errno)),
-                   kExitOutputFailed);
-            continue;
-        }
+        SaveRequest request;
+        request.text = std::move(read.text);
+        request.voice = setup.voice;
+        request.format = setup.format;
+        request.kind = split ? SaveKind::NumberedFiles : SaveKind::OneFile;
+        request.destination = PathToUtf16(path);
+        request.baseName = PathToUtf16(LastNameOf(path));
+        request.splitCount = options.split.value_or(1500);
+        request.byChapter = options.chapters;
+        request.fileType = type;
+        request.album = PathToUtf16(input == "-" ? TitleOf(path) : TitleOf(input));
+        request.textFile = read.identity;
 
         std::optional<ProgressDisplay> display;
         if (!options.quiet)
             display.emplace(messages, terminal, LastNameOf(inputName));
-        std::vector<ConsoleReport::Failure> failures;
-        int files = 0;
-        {
-            ConsoleReport report(setup.voice, display ? &*display : nullptr);
-            if (split)
-                SaveSplitFiles(job, target, baseName, report);
-            else
-                SaveOneFile(job, target, report);
-            failures = report.Failures();
-            files = report.Files();
-        }
+        const SaveSummary summary = RunConsoleSave(std::move(request), display ? &*display : nullptr);
 
-        if (!failures.empty()) {
-            const ConsoleReport::Failure& first = failures.front();
-            std::string line = PathForDisplay(first.path) + " was not saved whole: " + CauseOf(first.status, first.path);
-            if (failures.size() > 1)
-                line += " (and " + std::to_string(failures.size() - 1) + " further files were not saved)";
-            fail(line, kExitOutputFailed);
-            status = std::max(status, kExitOutputFailed);
-        } else if (Interruption()) {
+        int failures = 0;
+        const std::string failure = FirstFailure(summary, failures);
+        if (summary.refusedTarget) {
+            refuse(PathForDisplay(PathFromUtf16(*summary.refusedTarget)) +
+                       " is the text being converted; choose another output with -o",
+                   kExitUsage);
+        } else if (!summary.folder.Ok()) {
+            const int error = summary.folder.GetError().systemError;
+            refuse("cannot create the folder " + shownPath + ": " +
+                       (error == EEXIST ? std::string("a file of that name exists") : std::strerror(error)),
+                   kExitOutputFailed);
+        } else if (failures > 0) {
+            std::string line = failure;
+            if (failures > 1)
+                line += " (and " + std::to_string(failures - 1) + " further files were not saved)";
+            refuse(line, kExitOutputFailed);
+        } else if (summary.stopped) {
             fail("interrupted; " + shownPath + " holds the speech up to where it stopped", kExitOk);
         } else if (!options.quiet) {
+            const int files = summary.FilesSaved();
             out << inputName << " -> " << shownPath;
             if (split)
                 out << "/ (" << files << (files == 1 ? " file" : " files") << " and a playlist)";

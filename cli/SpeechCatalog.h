@@ -1,8 +1,8 @@
 #pragma once
-// The voices and output formats as the main dialog offers them, for listing
-// and for finding the one a command line names.
+// The voices, output formats and file types as the dialogs offer them, for
+// listing and for finding the one a command line names.
 
-#include "platform/sapi/Sapi.h"
+#include "engine/AudioFormat.h"
 
 #include <optional>
 #include <ostream>
@@ -11,24 +11,16 @@
 
 namespace cli {
 
-struct VoiceEntry {
-    std::string id;    // the voice's language tag in the engine, "cmn-latn-pinyin"
-    std::string name;  // the name the main dialog shows
-    CComPtr<ISpObjectToken> token;
-    bool readsThroughFrontEnd = false;  // a Mandarin voice, which needs the reading dictionary
-};
-
-// Every voice, the default first.
-std::vector<VoiceEntry> ListVoices();
-
-// A voice by its id (any case) or its name (exactly).
-std::optional<VoiceEntry> FindVoice(const std::vector<VoiceEntry>& voices, const std::string& idOrName);
-
-// The 36 format names in the main dialog's order.
+// The 36 format names in the main dialog's order, which sorts them as text.
 std::vector<std::string> ListFormats();
 
-// The stream-format code of a format name (any case), if it is one of them.
-std::optional<int> FindFormat(const std::string& name);
+// The format a name (any case) stands for, if it is one of them.
+std::optional<engine::AudioFormat> FindFormat(const std::string& name);
+
+// The file types by the names the command line takes them: "wav", "mp3", …;
+// and those names in a sentence: "wav, mp3, opus, ogg or flac".
+std::vector<std::string> FileTypeShortNames();
+std::string FileTypeNames();
 
 // `voices` and `formats`: one a line.
 int RunVoices(std::ostream& out, std::ostream& messages);

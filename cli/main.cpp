@@ -45,8 +45,8 @@ void AddConvert(CLI::App& app, cli::ConvertOptions& options, int& status)
         ->check(CLI::Range(0, 100))
         ->capture_default_str();
     convert->add_option("--type", options.type,
-                        "File type: wav, mp3, opus, ogg or flac; default: from the extension of -o, else wav")
-        ->check(CLI::IsMember({"wav", "mp3", "opus", "ogg", "flac"}));
+                        "File type: " + cli::FileTypeNames() + "; default: from the extension of -o, else wav")
+        ->check(CLI::IsMember(cli::FileTypeShortNames()));
     convert->add_option("--jobs", options.jobs, "Engines synthesising at once; default: one a processor core")
         ->check(CLI::Range(1u, 256u));
     convert->add_flag("--overwrite", options.overwrite,

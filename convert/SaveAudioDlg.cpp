@@ -2,6 +2,10 @@
 
 #include "app/VelmoraDlg.h"
 #include "convert/job/TimeLeft.h"
+#include "convert/log/TimeLeftText.h"
+#include "platform/sapi/Voice.h"
+#include "platform/sapi/WaveFormat.h"
+#include "speech/service/FormatTable.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,8 +24,19 @@ namespace {
 constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kProgressInterval = 500;
 
-// The file types, in the order of the drop-down and of sapi::AudioFileType.
-constexpr const WCHAR* kFileTypeNames[] = {u"WAV", u"MP3", u"Opus", u"Ogg Vorbis", u"FLAC"};
+// The format the voice's output plays, which its files take; a failure to
+// learn it fails the save's first file.
+engine::Result<engine::AudioFormat> OutputFormatOf(ISpVoice* voice)
+{
+    CComPtr<ISpStreamFormat> output;
+    if (voice->GetOutputStream(&output) != S_OK)
+        return engine::Error{engine::Failure::Failed};
+    AudioFormat format;
+    const HRESULT hr = ReadStreamFormat(format, output);
+    if (FAILED(hr))
+        return engine::Error{hr == E_INVALIDARG ? engine::Failure::InvalidArgument : engine::Failure::Failed};
+    return sapi::AudioFormatOf(*format.waveFormat);
+}
 
 }  // namespace
 
@@ -30,8 +45,8 @@ CSaveAudioDlg::CSaveAudioDlg(CWnd* pParent) : CDialogEx(IDD, pParent) {}
 BOOL CSaveAudioDlg::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
-    for (const WCHAR* name : kFileTypeNames)
-        SendDlgItemMessage(IDC_FILE_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    for (const engine::FileTypeInfo& type : engine::FileTypes())
+        SendDlgItemMessage(IDC_FILE_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(CString(type.name).GetString()));
     SendDlgItemMessage(IDC_FILE_TYPE, CB_SETCURSEL, 0, 0);
     GetDlgItem(IDC_SPLIT_COUNT)->SetAccessibleDescription(u"每个音频文件的字数");
     GetDlgItem(IDC_STATUS)->SetAccessibleDescription(u"保存的进度和结果");
@@ -42,6 +57,28 @@ void CSaveAudioDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialogEx::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_SPLIT_COUNT, m_nSplitCount);
+}
+
+SaveRequest CSaveAudioDlg::GatherRequest()
+{
+    // The main dialog takes no input while the save dialog is open, so what
+    // is read here stays as it is for the whole save; and the choices made
+    // here apply to this save only, however they change while it runs.
+    const CVelmoraDlg& main = *g_pMainDlg;
+    SaveRequest request;
+    request.text = main.m_strText.Str();
+    request.voice = sapi::EngineVoiceOf(main.m_cpVoice);
+    request.format = OutputFormatOf(main.m_cpVoice);
+    request.splitCount = m_nSplitCount;
+    request.byChapter = SendDlgItemMessage(IDC_BY_CHAPTER, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const LRESULT fileType = SendDlgItemMessage(IDC_FILE_TYPE, CB_GETCURSEL, 0, 0);
+    if (fileType >= 0 && static_cast<std::size_t>(fileType) < engine::FileTypes().size())
+        request.fileType = engine::FileTypes()[static_cast<std::size_t>(fileType)].type;
+    request.album = main.m_strFileTitle.Str();
+    request.textFile = main.m_textFileIdentity;
+    m_fileTitle = main.m_strFileTitle;
+    m_textFolder = main.m_strTextFolder;
+    return request;
 }
 
 void CSaveAudioDlg::OnBnClickedSave()
@@ -59,17 +96,22 @@ void CSaveAudioDlg::OnBnClickedSave()
         return;
     }
 
+    // From here the dialog is saving, also while its file dialog is open.
     m_saving = true;
-    m_stopRequested = false;
     m_progressTotal = 0;
     m_progressDone = 0;
     m_progressStarted = 0;
     if (m_caption.IsEmpty())
         GetWindowText(m_caption);
     SetTimer(kProgressTimer, kProgressInterval);
-    m_pSaveThread = AfxBeginThread(SaveThreadProc, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr);
     GetDlgItem(IDOK)->SetWindowText(u"正在保存...");
     GetDlgItem(IDOK)->EnableWindow(FALSE);
+
+    m_request = GatherRequest();
+    if (SendDlgItemMessage(IDC_NO_SPLIT, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        SaveSingleFile();
+    else
+        SaveSplitFiles();
 }
 
 void CSaveAudioDlg::OnBnClickedMinimize()
@@ -91,11 +133,11 @@ void CSaveAudioDlg::OnCancel()
         return;
     }
     // A save runs: stop it, and close once the worker has finished its
-    // bookkeeping (the voice's output back, the file closed, the log ended).
+    // bookkeeping (the file closed, the log ended).
     m_closeWhenDone = true;
-    m_stopRequested = true;
     GetDlgItem(IDCANCEL)->EnableWindow(FALSE);
-    g_pMainDlg->m_cpVoice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr);
+    if (m_job)
+        m_job->Stop();
 }
 
 LRESULT CSaveAudioDlg::OnSaveThreadEnded(WPARAM, LPARAM)
@@ -122,13 +164,10 @@ void CSaveAudioDlg::OnTimer(UINT_PTR nIDEvent)
         CDialogEx::OnTimer(nIDEvent);
         return;
     }
-    const int total = m_progressTotal;
+    const long long total = m_progressTotal;
     if (total <= 0)
         return;
-    long long done = m_progressDone;
-    SPVOICESTATUS status{};
-    if (SUCCEEDED(g_pMainDlg->m_cpVoice->GetStatus(&status, nullptr)) && status.ulCurrentStream != 0)
-        done += status.ulInputSentPos;
+    const long long done = m_progressDone;
     const int percent = static_cast<int>(std::min<long long>(100, done * 100 / total));
     CString caption;
     caption.Format(u"%s - 已完成 %d%%", m_caption.GetString(), percent);
@@ -163,42 +202,10 @@ void CSaveAudioDlg::StartLog(const CString& text)
     ShowStatus();
 }
 
-void CSaveAudioDlg::Progress(int done, int total)
+void CSaveAudioDlg::Progress(long long done, long long total)
 {
     m_progressTotal = total;
     m_progressDone = done;
     std::chrono::steady_clock::rep unset = 0;
     m_progressStarted.compare_exchange_strong(unset, std::chrono::steady_clock::now().time_since_epoch().count());
-}
-
-UINT SaveThreadProc(LPVOID pParam)
-{
-    auto* dlg = static_cast<CSaveAudioDlg*>(pParam);
-    // Everything the save needs of the main dialog, read once: its window takes
-    // no input while the save dialog is open.
-    const CVelmoraDlg& main = *g_pMainDlg;
-    // The save dialog's choices are read once too: changing them during the
-    // save changes nothing.
-    const LRESULT noSplit = SendMessageW(::GetDlgItem(dlg->m_hWnd, IDC_NO_SPLIT), BM_GETCHECK, 0, 0);
-    const LRESULT byChapter = SendMessageW(::GetDlgItem(dlg->m_hWnd, IDC_BY_CHAPTER), BM_GETCHECK, 0, 0);
-    const LRESULT fileType = SendMessageW(::GetDlgItem(dlg->m_hWnd, IDC_FILE_TYPE), CB_GETCURSEL, 0, 0);
-    SaveJob job;
-    job.text = main.m_strText;
-    job.voice = main.m_cpVoice;
-    job.splitCount = dlg->m_nSplitCount;
-    if (fileType > 0 && fileType < static_cast<LRESULT>(std::size(kFileTypeNames)))
-        job.fileType = static_cast<sapi::AudioFileType>(fileType);
-    job.byChapter = byChapter == BST_CHECKED;
-    job.album = main.m_strFileTitle;
-    dlg->m_source = {std::move(job), main.m_strFileTitle, main.m_strTextFolder, main.m_textFileIdentity};
-
-    if (noSplit == BST_CHECKED)
-        dlg->SaveSingleFile();
-    else
-        dlg->SaveSplitFiles();
-
-    // The dialog relabels its buttons when it handles this message, and may
-    // close from then on; this thread no longer touches it.
-    dlg->PostMessage(WM_SAVE_THREAD_ENDED);
-    return 0;
 }

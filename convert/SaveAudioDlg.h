@@ -1,19 +1,20 @@
 #pragma once
 // The save dialog: the number of characters per file, "暂不分割" to save one
-// file, the file type, "按章节分割", and the status log. "保存" starts a worker
-// thread that asks where to save and runs a save job (convert/job/), which
-// reports into the log.
+// file, the file type, "按章节分割", and the status log. "保存" gathers the
+// save (the text, the voice, its format and these choices), asks where to
+// save it, and then starts a worker thread that runs the save job
+// (convert/job/) and writes its events into the log.
 
 #include "convert/job/SaveJob.h"
+#include "convert/log/SaveLog.h"
 #include "platform/afx/Afx.h"
-#include "platform/base/FileIdentity.h"
 #include "res/resource.h"
 
 #include <atomic>
 #include <chrono>
-#include <optional>
+#include <memory>
 
-class CSaveAudioDlg : public CDialogEx, public SaveReport {
+class CSaveAudioDlg : public CDialogEx, public SaveLogView {
 public:
     explicit CSaveAudioDlg(CWnd* pParent = nullptr);
 
@@ -28,28 +29,23 @@ public:
     void AppendStatus(LPCWSTR text);
     void ScrollStatus(int lines);
 
-    // The two saves as the worker runs them: each asks for its destination,
-    // then runs the job the worker read from the main dialog.
+    // The two saves, on the user-interface thread: each asks for its
+    // destination and, given one, starts the worker that saves there;
+    // otherwise the save ends as a worker ends.
     void SaveSingleFile();
     void SaveSplitFiles();
 
-    // What the worker reads from the main dialog when it starts.
-    struct Source {
-        SaveJob job;
-        CString fileTitle;                       // proposed as the name of the output
-        CString textFolder;                      // where the file dialog starts, if set
-        std::optional<FileIdentity> textFile;    // never saved over
-    };
-    Source m_source;
+    // The save the worker runs, made whole before it starts: the worker
+    // reads nothing from the windows.
+    std::unique_ptr<SaveJob> m_job;
 
-    // The save job's report.
+    // The save's log.
     void StartLog(const CString& text) override;
     void AppendLog(const CString& text) override { AppendStatus(text); }
     void ScrollLog(int lines) override { ScrollStatus(lines); }
-    void Progress(int done, int total) override;
+    void Progress(long long done, long long total) override;
     void BeginHandOver() override { BeginWaitCursor(); }
     void EndHandOver() override { EndWaitCursor(); }
-    bool StopRequested() const override { return m_stopRequested.load(); }
 
 protected:
     BOOL OnInitDialog() override;
@@ -65,19 +61,29 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    bool m_saving = false;           // a worker runs (user-interface thread only)
+    // The text, the voice and the choices of the save about to start.
+    SaveRequest GatherRequest();
+    // Runs `m_request` on a worker thread, saving to `destination`.
+    void StartWorker(SaveKind kind, const CString& destination, const CString& baseName);
+    // The save ends without a worker, as if one had run and ended.
+    void EndWithoutWorker();
+
+    SaveRequest m_request;           // gathered when "保存" is pressed
+    CString m_fileTitle;             // proposed as the name of the output
+    CString m_textFolder;            // where the file dialogs start, if set
+    bool m_saving = false;           // a save runs (user-interface thread only)
     bool m_closeWhenDone = false;    // closing waits for the worker
-    std::atomic<bool> m_stopRequested{false};
-    std::atomic<int> m_progressTotal{0};
-    std::atomic<int> m_progressDone{0};
+    std::atomic<long long> m_progressTotal{0};
+    std::atomic<long long> m_progressDone{0};
     // When the job first reported progress: the pace of the save counts from
     // there, not from the file dialog before it.
     std::atomic<std::chrono::steady_clock::rep> m_progressStarted{0};
     CString m_caption;               // the caption without the progress
 };
 
-// The worker thread: runs one save for the save dialog passed in pParam.
+// The worker thread: runs the save job of the save dialog passed in pParam.
 UINT SaveThreadProc(LPVOID pParam);
 
-// Posted by the worker to its dialog as its last act.
+// Posted to the dialog when a save has ended: by its worker as its last act,
+// or by the dialog itself when no worker was started.
 inline constexpr UINT WM_SAVE_THREAD_ENDED = WM_APP + 1;

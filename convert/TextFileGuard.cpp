@@ -1,14 +1,10 @@
 #include "convert/TextFileGuard.h"
 
 #include "platform/afx/MessageBox.h"
-#include "platform/base/PathText.h"
 
-BOOL RefuseTheTextFileAsTarget(const CString& path, const std::optional<FileIdentity>& textFile)
+void RefuseTheTextFileAsTarget(const CString& path)
 {
-    if (!textFile || IdentityOfPath(PathFromUtf16(path.Str())) != textFile)
-        return FALSE;
     CString message;
     message.Format(u"%s 就是正在转换的文本文件，保存到这里会把它覆盖。请换一个名称再保存。", path.GetString());
     AfxMessageBox(message, MB_ICONSTOP);
-    return TRUE;
 }

@@ -1,12 +1,9 @@
 #pragma once
-// Keeps a save from writing over the text file it is converting.
+// Tells the user that a save would have written over the text file it converts.
 
 #include "platform/afxcore/CString.h"
-#include "platform/base/FileIdentity.h"
 
-#include <optional>
-
-// When `path` leads to `textFile`, the file the text was loaded from
-// (compared as files, not as spellings), tells the user so and returns TRUE:
-// the save then ends as if its file dialog had been cancelled.
-BOOL RefuseTheTextFileAsTarget(const CString& path, const std::optional<FileIdentity>& textFile);
+// `path`, the destination chosen or a file the save would write there, is
+// the file the text was loaded from (compared as files, not as spellings):
+// the save did not start.
+void RefuseTheTextFileAsTarget(const CString& path);

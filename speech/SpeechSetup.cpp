@@ -3,8 +3,8 @@
 
 #include "app/VelmoraDlg.h"
 #include "platform/base/SystemInfo.h"
-#include "speech/engine/FormatTable.h"
-#include "speech/engine/SpeechObjects.h"
+#include "speech/service/FormatTable.h"
+#include "speech/service/SpeechObjects.h"
 
 HRESULT FillVoiceList(HWND hList)
 {

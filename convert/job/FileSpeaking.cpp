@@ -1,77 +1,61 @@
 #include "convert/job/FileSpeaking.h"
 
-#include "platform/sapi/AudioFileStream.h"
+#include "engine/files/AudioFile.h"
+#include "platform/base/PathText.h"
 
 namespace {
 
-// Reads savedOutput's format, creates a file stream of `kind` and binds it
-// to `path`. On failure the stream is left null.
-HRESULT BindFileStream(ISpStreamFormat* savedOutput, const CString& path, const FileKind& kind,
-                       CComPtr<IAudioFileStream>& fileStream)
-{
-    AudioFormat format;
-    HRESULT status = ReadStreamFormat(format, savedOutput);
-    if (FAILED(status))
-        return status;
-    status = CoCreateInstance(CLSID_SpStream, nullptr, CLSCTX_ALL, IID_IAudioFileStream,
-                              reinterpret_cast<void**>(&fileStream));
-    if (FAILED(status))
-        return status;
-    status = fileStream->SetFileType(kind.type, kind.tags);
-    if (SUCCEEDED(status))
-        status = fileStream->BindToFile(path, SPFM_CREATE_ALWAYS, &format.formatId, format.waveFormat, SPFEI_ALL_EVENTS);
-    if (FAILED(status))
-        fileStream.Release();
-    return status;
-}
+// The voice's report on one file's text, as the save's progress.
+class FileProgress final : public engine::SpeechObserver {
+public:
+    FileProgress(SaveObserver& observer, long long start, long long total)
+        : m_observer(observer), m_start(start), m_total(total)
+    {
+    }
+
+    void PieceStarted(std::size_t position, std::size_t) override
+    {
+        m_observer.Progress(m_start + static_cast<long long>(position), m_total);
+    }
+
+private:
+    SaveObserver& m_observer;
+    long long m_start;
+    long long m_total;
+};
 
 }  // namespace
 
-SpokenFile SpeakIntoFile(ISpVoice* voice, ISpStreamFormat* savedOutput, const CString& path, const FileKind& kind,
-                         const CString& text, SaveReport& report, AfterFailedSpeak afterFailedSpeak)
+SpokenFile SpeakIntoFile(engine::Voice& voice, const std::u16string& path, const FileKind& kind,
+                         const engine::AudioFormat& format, const TextSpan& span, SaveObserver& observer,
+                         const std::atomic<bool>& stop)
 {
-    CComPtr<IAudioFileStream> fileStream;
-    SpokenFile result{BindFileStream(savedOutput, path, kind, fileStream), false};
-    if (SUCCEEDED(result.status))
-        result.status = voice->SetOutput(fileStream, TRUE);
+    engine::Result<std::shared_ptr<engine::AudioFile>> created =
+        engine::AudioFile::Create(PathFromUtf16(path), kind.type, format, kind.tags);
+    if (!created.Ok())
+        return {FileOutcome::Failed, created.GetError()};
+    const std::shared_ptr<engine::AudioFile> file = std::move(created).Value();
 
-    if (SUCCEEDED(result.status)) {
-        report.BeginHandOver();
-        HRESULT hr = voice->Speak(text, SPF_ASYNC | SPF_IS_NOT_XML, nullptr);
-        if (FAILED(hr)) {
-            report.AppendLog(u"\r\n转换时发生错误，这可能由于字数过多，或者当前选择的语音不可用\r\n请做相应更改后再试.");
-            result.status = hr;
-            result.handOverFailed = true;
-        }
-        if (SUCCEEDED(hr) || afterFailedSpeak == AfterFailedSpeak::Resume) {
-            // A stop asked for just before the text was queued has to stop it too.
-            if (SUCCEEDED(hr) && report.StopRequested())
-                voice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr);
-            hr = voice->Resume();
-            if (FAILED(hr)) {
-                report.AppendLog(u"\r\n转换时发生错误");
-                result.status = hr;
-                result.handOverFailed = true;
-            } else if (!result.handOverFailed && afterFailedSpeak == AfterFailedSpeak::Stop) {
-                // Anything but exactly S_OK keeps the next file of a split save from being tried.
-                result.status = hr;
-            }
-        }
-        report.EndHandOver();
+    SpokenFile result;
+    observer.HandOverStarted();
+    const engine::Result<> handed = voice.Speak(std::u16string(span.text), file,
+                                                std::make_shared<FileProgress>(observer, span.start, span.total));
+    if (!handed.Ok()) {
+        result = {FileOutcome::NotHandedOver, handed.GetError()};
+    } else if (stop) {
+        // A stop asked for just before the text was queued has to stop it too.
+        voice.Purge();
     }
+    observer.HandOverEnded();
 
     // A failure while the voice writes the file (a full disk) is the file's failure.
-    const HRESULT spoken = voice->WaitUntilDone(INFINITE);
-    if (SUCCEEDED(result.status) && FAILED(spoken))
-        result.status = spoken;
-    if (fileStream) {
-        // The file is whole once it is closed, and a close that fails fails the file.
-        const HRESULT closed = fileStream->Close();
-        fileStream->GetDuration(&result.seconds);
-        if (SUCCEEDED(result.status) && FAILED(closed))
-            result.status = closed;
-        fileStream.Release();
-    }
-    voice->SetOutput(savedOutput, FALSE);
+    const engine::Result<> spoken = voice.WaitUntilDone();
+    if (result.outcome == FileOutcome::Saved && !spoken.Ok())
+        result = {FileOutcome::Failed, spoken.GetError()};
+    // The file is whole once it is closed, and a close that fails fails the file.
+    const engine::Result<> closed = file->Close();
+    result.seconds = file->Seconds();
+    if (result.outcome == FileOutcome::Saved && !closed.Ok())
+        result = {FileOutcome::Failed, closed.GetError()};
     return result;
 }

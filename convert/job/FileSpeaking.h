@@ -1,30 +1,37 @@
 #pragma once
 // The step both kinds of save take for each file: the voice speaks a text
-// into a new file in the format of the output it had, then gets that output back.
+// into a new file of a type and format, and the file is closed once all of
+// it is written.
 
-#include "convert/job/SaveReport.h"
-#include "platform/sapi/AudioFileType.h"
-#include "speech/engine/FormatTable.h"
+#include "convert/job/SaveEvents.h"
+#include "engine/files/FileTypes.h"
+#include "engine/voice/Voice.h"
 
-// How a failure to hand the text over ends: the one-file save still calls
-// Resume; the split save stops at once.
-enum class AfterFailedSpeak { Resume, Stop };
+#include <atomic>
 
-// The type of file to make and, for the compressed types, its tags.
+// What a file holds: its type, and for the compressed types its tags.
 struct FileKind {
-    sapi::AudioFileType type = sapi::AudioFileType::Wav;
-    sapi::AudioFileTags tags;
+    engine::FileType type = engine::FileType::Wav;
+    engine::AudioFileTags tags;
+};
+
+// Where a file's text lies in the whole text, for the progress.
+struct TextSpan {
+    std::u16string_view text;
+    long long start = 0;   // of this file's text within the whole
+    long long total = 0;   // the whole text's length
 };
 
 struct SpokenFile {
-    HRESULT status;       // the file's result: bound, spoken, written and closed
-    bool handOverFailed;  // Speak or Resume failed; the log says so already
-    double seconds = 0;   // the length of the audio written
+    FileOutcome outcome = FileOutcome::Saved;  // Saved, Failed or NotHandedOver
+    std::optional<engine::Error> error;
+    double seconds = 0;  // the length of the audio written
 };
 
-// Binds a new file stream to `path` (created or replaced), of `kind` in the
-// format of `savedOutput`, points the voice at it, speaks `text` (logging a failed
-// Speak or Resume), waits until it is written, closes the file and gives the
-// voice `savedOutput` back. A failed close fails the file.
-SpokenFile SpeakIntoFile(ISpVoice* voice, ISpStreamFormat* savedOutput, const CString& path, const FileKind& kind,
-                         const CString& text, SaveReport& report, AfterFailedSpeak afterFailedSpeak);
+// Creates (or replaces) the file at `path` and has `voice` speak `span.text`
+// into it, reporting the hand-over and the progress; waits until it is
+// written and closes it. A failed close fails the file. When `stop` is set
+// just as the text is handed over, the speech is purged at once.
+SpokenFile SpeakIntoFile(engine::Voice& voice, const std::u16string& path, const FileKind& kind,
+                         const engine::AudioFormat& format, const TextSpan& span, SaveObserver& observer,
+                         const std::atomic<bool>& stop);

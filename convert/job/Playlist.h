@@ -3,7 +3,7 @@
 // in UTF-8, listing them in play order with their lengths and titles, so that
 // players that sort "10" before "2" still play them in order.
 
-#include "platform/com/ComBase.h"
+#include "engine/Result.h"
 
 #include <string>
 #include <vector>
@@ -20,4 +20,4 @@ struct PlaylistEntry {
 std::string PlaylistText(const std::vector<PlaylistEntry>& entries);
 
 // Writes the playlist to `path`, replacing what was there.
-HRESULT WritePlaylist(const std::u16string& path, const std::vector<PlaylistEntry>& entries);
+engine::Result<> WritePlaylist(const std::u16string& path, const std::vector<PlaylistEntry>& entries);

@@ -2,187 +2,179 @@
 
 #include "convert/job/FileSpeaking.h"
 #include "convert/job/Playlist.h"
-#include "convert/job/SaveFailureCause.h"
 #include "convert/job/TextPieces.h"
-#include "platform/afxcore/File.h"
-#include "platform/base/SystemInfo.h"
-#include "speech/engine/SpeechObjects.h"
+#include "platform/base/PathText.h"
+#include "platform/base/Utf.h"
 
-#include <vector>
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 
-using sapi::AudioFileType;
+using engine::FileType;
 
 namespace {
 
-// Where no file could be begun: the voice finishes what it has and gets the
-// output of the save's start back, as after a file.
-void FinishWithoutFile(ISpVoice* voice, ISpStreamFormat* savedOutput)
-{
-    voice->WaitUntilDone(INFINITE);
-    voice->SetOutput(savedOutput, FALSE);
-}
-
-// The voice's name as the voice list shows it: the artist of the files.
-std::u16string VoiceName(ISpVoice* voice)
-{
-    CComPtr<ISpObjectToken> token;
-    if (FAILED(voice->GetVoice(&token)) || !token)
-        return {};
-    WCHAR* description = nullptr;
-    if (FAILED(DescribeToken(token, &description, GetUserDefaultUILanguage())))
-        return {};
-    std::u16string name = description;
-    CoTaskMemFree(description);
-    return name;
-}
-
-// The name of a file without its folder and extension.
+// The name of a file without its folder and its known extension.
 std::u16string FileTitleOf(const std::u16string& path)
 {
     const std::size_t slash = path.find_last_of(u'/');
     std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
-    if (sapi::FileTypeOfName(name))
+    if (engine::FileTypeOfName(name))
         name.erase(name.find_last_of(u'.'));
     return name;
 }
 
 // "<base><n><extension>": numbers without leading zeros, from 1.
-CString NumberedFileName(const CString& baseName, int number, AudioFileType type)
+std::u16string NumberedFileName(const std::u16string& baseName, int number, FileType type)
 {
-    CString name;
-    name.Format(u"%s%d%s", baseName.GetString(), number, sapi::FileExtension(type));
-    return name;
+    return baseName + Utf8ToUtf16Replacing(std::to_string(number)) + std::u16string(engine::InfoOf(type).extension);
 }
 
-CString PlaylistPath(const CString& folderPath, const CString& baseName)
+std::u16string PlaylistPath(const SaveRequest& request)
 {
-    return folderPath + u"/" + baseName + u".m3u8";
+    return request.destination + u"/" + request.baseName + u".m3u8";
+}
+
+TextPieces PiecesOf(const SaveRequest& request)
+{
+    return TextPieces(request.text, static_cast<int>(request.splitCount), request.byChapter);
+}
+
+// The type of the one file: its name's extension, if it names one.
+FileType OneFileType(const SaveRequest& request)
+{
+    return engine::FileTypeOfName(request.destination).value_or(request.fileType);
+}
+
+// Makes the folder of the numbered files; one that is there is used as it is.
+engine::Result<> MakeFolder(const std::u16string& folder)
+{
+    const std::string path = PathFromUtf16(folder);
+    if (::mkdir(path.c_str(), 0777) == 0)
+        return {};
+    const int error = errno;
+    struct stat info {};
+    if (error == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return {};
+    return engine::Error::FromErrno(error, path);
 }
 
 }  // namespace
 
-std::vector<CString> SplitSaveTargets(const SaveJob& job, const CString& folderPath, const CString& baseName)
+int SaveSummary::FilesSaved() const
 {
-    const int count = TextPieces(job.text.Str(), static_cast<int>(job.splitCount), job.byChapter).Count();
-    std::vector<CString> targets;
+    return static_cast<int>(std::count_if(files.begin(), files.end(),
+                                          [](const FileEnd& file) { return file.outcome == FileOutcome::Saved; }));
+}
+
+std::vector<std::u16string> SaveTargets(const SaveRequest& request)
+{
+    if (request.kind == SaveKind::OneFile)
+        return {request.destination};
+    std::vector<std::u16string> targets;
+    const int count = PiecesOf(request).Count();
     for (int number = 1; number <= count; ++number)
-        targets.push_back(folderPath + u"/" + NumberedFileName(baseName, number, job.fileType));
-    targets.push_back(PlaylistPath(folderPath, baseName));
+        targets.push_back(request.destination + u"/" + NumberedFileName(request.baseName, number, request.fileType));
+    targets.push_back(PlaylistPath(request));
     return targets;
 }
 
-void SaveOneFile(const SaveJob& job, const CString& path, SaveReport& report)
+SaveJob::SaveJob(SaveRequest request) : m_request(std::move(request)) {}
+
+void SaveJob::Stop()
 {
-    CString log = u"音频文件将保存到:\r\n";
-    log += path;
-    log += u"\r\n正在保存音频文件...";
-    report.StartLog(log);
-
-    FileKind kind{sapi::FileTypeOfName(path.Str()).value_or(job.fileType), {}};
-    if (kind.type != AudioFileType::Wav)
-        kind.tags = {FileTitleOf(path.Str()), job.album.Str(), VoiceName(job.voice), 0};
-
-    CComPtr<ISpStreamFormat> savedOutput;
-    HRESULT status = E_FAIL;
-    if (job.voice->GetOutputStream(&savedOutput) == S_OK) {
-        report.Progress(0, job.text.GetLength());
-        status = SpeakIntoFile(job.voice, savedOutput, path, kind, job.text, report, AfterFailedSpeak::Resume).status;
-    } else {
-        FinishWithoutFile(job.voice, savedOutput);
-    }
-    if (SUCCEEDED(status)) {
-        report.AppendLog(u"\r\n保存完成！");
-    } else {
-        report.AppendLog(u"\r\n保存时出现错误");
-        report.AppendLog(u"\r\n" + SaveFailureCause(status, path));
-    }
-    report.FileEnded(path, status);
-    report.AppendLog(u"\r\n保存工作已经结束！");
+    m_stopped = true;
+    if (m_request.voice)
+        m_request.voice->Purge();
 }
 
-void SaveSplitFiles(const SaveJob& job, const CString& folderPath, const CString& baseName, SaveReport& report)
+SaveSummary SaveJob::Run(SaveObserver& observer)
 {
-    const CString& text = job.text;
-    const int textLength = text.GetLength();
-    TextPieces pieces(text.Str(), static_cast<int>(job.splitCount), job.byChapter);
-
-    const int fileCount = pieces.Count();
-    CString log;
-    log.Format(u"共有%d个音频文件将保存到文件夹中:\r\n", fileCount);
-    log += folderPath;
-    log += u"\r\n";
-    report.StartLog(log);
+    const SaveRequest& request = m_request;
+    SaveSummary summary;
+    if (request.textFile) {
+        // Neither the folder nor any file the save will write may be the text.
+        std::vector<std::u16string> targets = SaveTargets(request);
+        if (request.kind == SaveKind::NumberedFiles)
+            targets.insert(targets.begin(), request.destination);
+        for (const std::u16string& target : targets)
+            if (IdentityOfPath(PathFromUtf16(target)) == request.textFile) {
+                summary.refusedTarget = target;
+                return summary;
+            }
+    }
+    const long long textLength = static_cast<long long>(request.text.size());
+    const bool oneFile = request.kind == SaveKind::OneFile;
+    TextPieces pieces = PiecesOf(request);
+    const int fileCount = oneFile ? 1 : pieces.Count();
+    observer.SaveStarted({request.kind, request.destination, fileCount});
 
     // An existing folder is used as it is; one that cannot be made shows when
     // its first file cannot be created.
-    CreateDirectoryW(folderPath, nullptr);
+    if (!oneFile)
+        summary.folder = MakeFolder(request.destination);
 
-    const std::u16string artist = job.fileType == AudioFileType::Wav ? std::u16string() : VoiceName(job.voice);
-    CComPtr<ISpStreamFormat> savedOutput;
-    HRESULT status = job.voice->GetOutputStream(&savedOutput);
+    // Without a voice to speak them, the files fail as with no format to write them in.
+    const engine::Result<engine::AudioFormat> format =
+        request.voice ? request.format : engine::Result<engine::AudioFormat>(engine::Error{engine::Failure::Failed});
+    const FileType type = oneFile ? OneFileType(request) : request.fileType;
+    const std::u16string artist =
+        request.voice && engine::InfoOf(type).tagged ? request.voice->CurrentVoice().chineseName : std::u16string();
     std::vector<PlaylistEntry> playlist;
-    int index = 0;
-    int scrollAmount = 0;
-    while (!report.StopRequested()) {
-        const std::optional<TextPiece> piece = pieces.Next();
-        if (!piece)
+    bool earlierFailed = false;
+    for (int index = 0; !m_stopped; ++index) {
+        std::optional<TextPiece> piece;
+        if (oneFile) {
+            if (index > 0)
+                break;
+            piece = TextPiece{0, static_cast<int>(request.text.size()), {}, 1, 1};
+        } else if (!(piece = pieces.Next())) {
             break;
-        const CString fileName = NumberedFileName(baseName, index + 1, job.fileType);
-        const CString filePath = folderPath + u"/" + fileName;
+        }
+        const std::u16string fileName = oneFile ? std::u16string() : NumberedFileName(request.baseName, index + 1, type);
+        const std::u16string path = oneFile ? request.destination : request.destination + u"/" + fileName;
         // A chapter cut into pieces names each piece apart: "第一回（2/4）".
         const std::u16string pieceTitle = PieceTitle(*piece);
-        CString logLine = u"\r\n\r\n正在保存音频文件:\r\n" + filePath;
-        if (!pieceTitle.empty())
-            logLine += u" " + CString(pieceTitle);
-        report.AppendLog(logLine);
-        report.ScrollLog(scrollAmount);
+        const std::u16string title = pieceTitle.empty() ? FileTitleOf(path) : pieceTitle;
+        observer.FileStarted({index, path, pieceTitle});
 
-        // A file is tried only if everything before it went exactly right.
-        CString cause;
-        SpokenFile file{status, false};
-        if (status != S_OK) {
-            if (index > 0)
-                cause = SkippedFileCause();
-            status = E_FAIL;
-            FinishWithoutFile(job.voice, savedOutput);
+        FileEnd end{index, path, FileOutcome::Saved, std::nullopt, 0};
+        if (earlierFailed) {
+            end.outcome = FileOutcome::NotTried;
+        } else if (!format.Ok()) {
+            end.outcome = FileOutcome::Failed;
+            end.error = format.GetError();
         } else {
-            report.Progress(piece->start, textLength);
-            FileKind kind{job.fileType, {}};
-            if (kind.type != AudioFileType::Wav) {
-                const std::u16string title = pieceTitle.empty() ? FileTitleOf(fileName.Str()) : pieceTitle;
-                kind.tags = {title, job.album.Str(), artist, index + 1, fileCount};
-            }
-            file = SpeakIntoFile(job.voice, savedOutput, filePath, kind, text.Mid(piece->start, piece->length), report,
-                                 AfterFailedSpeak::Stop);
-            if (file.handOverFailed) {
-                report.FileEnded(filePath, file.status);
-                report.ScrollLog(scrollAmount);
-                break;  // no result line, and no further file
-            }
-            status = file.status;
+            observer.Progress(piece->start, textLength);
+            FileKind kind{type, {}};
+            if (engine::InfoOf(type).tagged)
+                kind.tags = {title, request.album, artist, oneFile ? 0 : index + 1, oneFile ? 0 : fileCount};
+            const TextSpan span{std::u16string_view(request.text).substr(static_cast<std::size_t>(piece->start),
+                                                                          static_cast<std::size_t>(piece->length)),
+                                piece->start, textLength};
+            const SpokenFile spoken =
+                SpeakIntoFile(*request.voice, path, kind, format.Value(), span, observer, m_stopped);
+            end.outcome = spoken.outcome;
+            end.error = spoken.error;
+            end.seconds = spoken.seconds;
         }
-        if (SUCCEEDED(status)) {
-            report.AppendLog(u"\r\n保存完成！");
-            playlist.push_back({fileName.Str(), file.seconds, pieceTitle.empty() ? FileTitleOf(fileName.Str()) : pieceTitle});
-        } else {
-            report.AppendLog(u"\r\n保存时出现错误");
-            report.AppendLog(u"\r\n" + (cause.IsEmpty() ? SaveFailureCause(status, filePath) : cause));
-        }
-        report.FileEnded(filePath, status);
-        report.ScrollLog(scrollAmount);
-        scrollAmount += 3;
-        ++index;
+        // A file is tried only if everything before it went right.
+        earlierFailed = earlierFailed || end.outcome != FileOutcome::Saved;
+        if (end.outcome == FileOutcome::Saved && !oneFile)
+            playlist.push_back({fileName, end.seconds, title});
+        summary.files.push_back(end);
+        observer.FileEnded(end);
+        // A text the voice did not take ends a split save there.
+        if (end.outcome == FileOutcome::NotHandedOver)
+            break;
     }
 
     if (!playlist.empty()) {
-        const CString playlistPath = PlaylistPath(folderPath, baseName);
-        const HRESULT hr = WritePlaylist(playlistPath.Str(), playlist);
-        if (FAILED(hr)) {
-            report.AppendLog(u"\r\n\r\n播放列表保存时出现错误:\r\n" + playlistPath);
-            report.AppendLog(u"\r\n" + SaveFailureCause(hr, playlistPath));
-        }
-        report.FileEnded(playlistPath, hr);
+        const std::u16string playlistPath = PlaylistPath(request);
+        summary.playlist = PlaylistEnd{playlistPath, WritePlaylist(playlistPath, playlist)};
+        observer.PlaylistWritten(*summary.playlist);
     }
-    report.AppendLog(u"\r\n保存工作已经结束！");
-    report.ScrollLog(scrollAmount);
+    summary.stopped = m_stopped;
+    observer.SaveEnded(summary);
+    return summary;
 }

@@ -1,35 +1,55 @@
 #pragma once
 // A save: the whole text into one file, or cut into pieces (by a number of
 // characters, or at chapter headings), each into a numbered file of a new
-// folder with a playlist beside them. Everything it needs is read once, when
-// the save begins; it reports through a SaveReport and knows no dialog.
+// folder with a playlist beside them. Everything it needs is in its request,
+// gathered before it runs; it speaks through the engine's voice, reports to
+// an observer and knows no dialog.
 
-#include "convert/job/SaveReport.h"
-#include "platform/sapi/AudioFileType.h"
-#include "platform/sapi/Sapi.h"
+#include "convert/job/SaveEvents.h"
+#include "engine/files/FileTypes.h"
+#include "engine/voice/Voice.h"
+#include "platform/base/FileIdentity.h"
 
-#include <vector>
+#include <atomic>
+#include <memory>
 
-struct SaveJob {
-    CString text;             // as it stood when the save began
-    CComPtr<ISpVoice> voice;  // speaks into the files, then gets its output back
-    UINT splitCount = 1500;   // characters a file, 1 to 2147483647
-    sapi::AudioFileType fileType = sapi::AudioFileType::Wav;
-    bool byChapter = false;   // a split save cuts at chapter headings first
-    CString album;            // the compressed files' album tag: the text's file title
+struct SaveRequest {
+    std::u16string text;                     // as it stood when the save began
+    std::shared_ptr<engine::Voice> voice;    // speaks the files with its voice, rate and volume
+    // The format of the files; a failure to learn it fails the first file.
+    engine::Result<engine::AudioFormat> format = engine::PcmFormat(engine::kSpeechRate, 16, 1);
+    SaveKind kind = SaveKind::OneFile;
+    std::u16string destination;              // the file, or the folder of the numbered files
+    std::u16string baseName;                 // numbered files: "<folder>/<baseName><n><extension>"
+    unsigned splitCount = 1500;              // characters a file, 1 to 2147483647
+    bool byChapter = false;                  // a split save cuts at chapter headings first
+    // One file: a name ending in a known extension (.mp3, …) takes that type
+    // whatever this says.
+    engine::FileType fileType = engine::FileType::Wav;
+    std::u16string album;                    // the compressed files' album tag: the text's file title
+    std::optional<FileIdentity> textFile;    // the file the text came from: never written over
 };
 
-// Saves the text into the file at `path`, replaced if it exists, and logs
-// each step. A name ending in a known extension (.mp3, …) takes that type
-// whatever the job says.
-void SaveOneFile(const SaveJob& job, const CString& path, SaveReport& report);
+// Every file a save of `request` would write, in order: the one file; or the
+// numbered files, then the playlist.
+std::vector<std::u16string> SaveTargets(const SaveRequest& request);
 
-// Every file a split save of `job` into `folderPath` would write, in order:
-// the numbered files, then the playlist. Known before the save starts, so
-// that none of them can be the text being converted.
-std::vector<CString> SplitSaveTargets(const SaveJob& job, const CString& folderPath, const CString& baseName);
+class SaveJob {
+public:
+    explicit SaveJob(SaveRequest request);
 
-// Creates the folder `folderPath` (or writes into it if it exists) and saves
-// each piece of the text into "<folder>/<baseName><n><extension>", logging
-// each file with its chapter title, then writes "<folder>/<baseName>.m3u8".
-void SaveSplitFiles(const SaveJob& job, const CString& folderPath, const CString& baseName, SaveReport& report);
+    // Runs the save on the calling thread. One file is replaced if it
+    // exists; numbered files go into the folder, which is made if it is not
+    // there, and replace files of their names. A file is tried only if every
+    // file before it was written whole. No file is written when any target
+    // is the text's own file.
+    SaveSummary Run(SaveObserver& observer);
+
+    // From any thread: the file being spoken ends where the speech got to,
+    // whole and playable, and no further file is begun.
+    void Stop();
+
+private:
+    const SaveRequest m_request;
+    std::atomic<bool> m_stopped{false};
+};

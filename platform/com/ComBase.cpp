@@ -2,30 +2,8 @@
 
 #include "platform/com/Unknown.h"
 
-#include <cstdlib>
-
 namespace {
 thread_local int t_apartmentDepth = 0;
-thread_local bool t_failNextAllocation = false;
-}
-
-void* CoTaskMemAlloc(size_t cb)
-{
-    if (t_failNextAllocation) {
-        t_failNextAllocation = false;
-        return nullptr;
-    }
-    return std::malloc(cb ? cb : 1);
-}
-
-void CoTaskMemFree(void* pv)
-{
-    std::free(pv);
-}
-
-void CoTaskMemFailNextAllocationForTesting()
-{
-    t_failNextAllocation = true;
 }
 
 HRESULT CoInitialize(void*)

@@ -41,9 +41,6 @@ inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154);
 // memory runs out.
 void* CoTaskMemAlloc(size_t cb);
 void CoTaskMemFree(void* pv);
-// Makes the calling thread's next CoTaskMemAlloc fail, for tests of the
-// out-of-memory paths.
-void CoTaskMemFailNextAllocationForTesting();
 
 // Creates an object of a registered class and asks it for an interface. The
 // classes are those of the speech service; aggregation is not supported.

@@ -1,5 +1,3 @@
-// Object creation: the classes of this process are the speech service's.
-
 #include "platform/sapi/ClassFactory.h"
 
 #include "platform/sapi/AudioOutput.h"
@@ -7,22 +5,7 @@
 #include "platform/sapi/Tokens.h"
 #include "platform/sapi/Voice.h"
 
-#include <mutex>
-
 namespace sapi {
-
-namespace {
-
-std::mutex g_hookLock;
-ClassFactoryHook g_hook;
-
-}  // namespace
-
-void SetClassFactoryHookForTesting(ClassFactoryHook hook)
-{
-    std::lock_guard lock(g_hookLock);
-    g_hook = std::move(hook);
-}
 
 HRESULT CreateServiceObject(REFCLSID rclsid, REFIID riid, void** ppv)
 {
@@ -52,21 +35,3 @@ HRESULT CreateServiceObject(REFCLSID rclsid, REFIID riid, void** ppv)
 }
 
 }  // namespace sapi
-
-HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD, REFIID riid, void** ppv)
-{
-    if (!ppv)
-        return E_POINTER;
-    *ppv = nullptr;
-    if (pUnkOuter)
-        return CLASS_E_NOAGGREGATION;
-    sapi::ClassFactoryHook hook;
-    {
-        std::lock_guard lock(sapi::g_hookLock);
-        hook = sapi::g_hook;
-    }
-    HRESULT result = S_OK;
-    if (hook && hook(rclsid, riid, ppv, result))
-        return result;
-    return sapi::CreateServiceObject(rclsid, riid, ppv);
-}

@@ -1,8 +1,8 @@
 #pragma once
 // The speech service's interfaces, as the program calls them: the voice, file
 // streams, the audio output, and the tokens and categories of voices and
-// audio outputs. The objects behind them are in this folder; none of them
-// depends on the user interface.
+// audio outputs. The objects behind them are in this folder, adapters of the
+// engine (engine/); none of them depends on the user interface.
 
 #include "platform/com/Unknown.h"
 
@@ -37,7 +37,6 @@ inline constexpr GUID SPDFID_WaveFormatEx = {0xC31ADBAE, 0x527F, 0x4FF5, {0xA2, 
 // Speak flags.
 inline constexpr DWORD SPF_ASYNC = 1;
 inline constexpr DWORD SPF_PURGEBEFORESPEAK = 2;
-inline constexpr DWORD SPF_IS_FILENAME = 4;
 inline constexpr DWORD SPF_IS_NOT_XML = 16;
 
 inline constexpr ULONG INFINITE = 0xFFFFFFFF;
@@ -60,8 +59,11 @@ inline constexpr HRESULT SPERR_DEVICE_NOT_AVAILABLE = static_cast<HRESULT>(0x800
 inline constexpr HRESULT SPERR_NO_MORE_ITEMS = static_cast<HRESULT>(0x80045039);
 inline constexpr HRESULT SPERR_NOT_FOUND = static_cast<HRESULT>(0x8004503A);
 inline constexpr HRESULT SPERR_AUDIO_STOPPED = static_cast<HRESULT>(0x80045045);
-// A write failed without saying why.
-inline constexpr HRESULT STG_E_WRITEFAULT = static_cast<HRESULT>(0x8003001D);
+// This service's own: a synthesis worker process died, stopped answering or
+// could not start; and no thread could be started for the engine (the system
+// allows this user no more processes, ulimit -u).
+inline constexpr HRESULT SPERR_SYNTHESIS_WORKER_FAILED = static_cast<HRESULT>(0x80045100);
+inline constexpr HRESULT SPERR_NO_THREAD = static_cast<HRESULT>(0x80045101);
 
 // What the voice is doing: the text being spoken and how far it has got.
 inline constexpr DWORD SPRS_DONE = 1;
@@ -90,10 +92,9 @@ struct ISpStreamFormat : IUnknown {
 struct ISpStream : ISpStreamFormat {
     static constexpr IID kIID = {0x9F057B31, 0x0FAD, 0x4275, {0x99, 0x2C, 0x57, 0x69, 0x46, 0x7B, 0x45, 0xFA}};
     // Creates (or replaces) a WAV file in the given format. The file is
-    // complete and closed when the stream's last reference goes, or at Close.
+    // complete and closed when the stream's last reference goes.
     virtual HRESULT BindToFile(LPCWSTR pszFileName, SPFILEMODE eMode, const GUID* pFormatId,
                                const WAVEFORMATEX* pWaveFormatEx, ULONGLONG ullEventInterest) = 0;
-    virtual HRESULT Close() = 0;
 };
 
 struct ISpAudio : ISpStreamFormat {
@@ -139,18 +140,20 @@ struct ISpVoice : IUnknown {
     // at once; the text is copied. SPF_PURGEBEFORESPEAK first drops what is
     // being spoken and queued; with no text that is all it does.
     virtual HRESULT Speak(LPCWSTR pwcs, DWORD dwFlags, ULONG* pulStreamNumber) = 0;
-    virtual HRESULT Pause() = 0;
+    // Nothing pauses this service's voice, so there is never anything to resume.
     virtual HRESULT Resume() = 0;
     // Waits until everything queued is spoken: S_OK, S_FALSE on time-out, or
     // the failure of the speech since the last wait (a file that could not be
     // written, an audio device that went away).
     virtual HRESULT WaitUntilDone(ULONG msTimeout) = 0;
+    // The service sends no events; the interests are accepted and not kept.
     virtual HRESULT SetInterest(ULONGLONG ullEventInterest, ULONGLONG ullQueuedInterest) = 0;
     virtual HRESULT SetRate(LONG RateAdjust) = 0;
     virtual HRESULT GetRate(LONG* pRateAdjust) = 0;
     virtual HRESULT SetVolume(USHORT usVolume) = 0;
     virtual HRESULT GetVolume(USHORT* pusVolume) = 0;
-    // How far the speech has got. Positions advance a piece (a sentence or so) at a time.
+    // How far the texts spoken through this object have got. Positions
+    // advance a piece (a sentence or so) at a time.
     virtual HRESULT GetStatus(SPVOICESTATUS* pStatus, LPWSTR* ppszLastBookmark) = 0;
 };
 

@@ -1,10 +1,11 @@
 #pragma once
-// Tokens and categories: the installed voices (eSpeak NG's, one token per
-// language, the interface language's voice first) and the audio outputs (the
-// default PulseAudio sink). A token has a registry-style id and string values:
-// the default value is the English name, and a value named by a language id in
-// lower-case hexadecimal ("804", "409") is the name in that language.
+// Tokens and categories: the installed voices (the engine's voices, in its
+// order) and the audio outputs (the default PulseAudio sink). A token has a
+// registry-style id and string values: the default value is the English
+// name, and a value named by a language id in lower-case hexadecimal ("804",
+// "409") is the name in that language.
 
+#include "engine/voice/VoiceCatalog.h"
 #include "platform/sapi/Sapi.h"
 
 #include <map>
@@ -19,8 +20,7 @@ struct TokenData {
     Kind kind;
     std::u16string id;
     std::map<std::u16string, std::u16string> values;  // "" is the default value
-    std::string engineVoice;                           // for voices: the name eSpeak NG selects it by
-    std::string language;                              // for voices: the language tag, "cmn-latn-pinyin"
+    engine::VoiceInfo voice;                           // for voices: the engine's voice
 };
 
 // Every token the service knows, built once.
@@ -32,7 +32,8 @@ public:
     const std::vector<std::shared_ptr<const TokenData>>& AudioOutputs() const { return m_audioOutputs; }
     std::shared_ptr<const TokenData> Find(std::u16string_view id) const;
 
-    static std::u16string VoiceTokenId(std::string_view language);
+    // "HKEY_LOCAL_MACHINE\...\Voices\Tokens\eSpeak-NG_<the voice's id>".
+    static std::u16string VoiceTokenId(std::string_view voiceId);
 
 private:
     TokenRegistry();

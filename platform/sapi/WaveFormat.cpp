@@ -32,6 +32,21 @@ WAVEFORMATEX* WaveFormatRecord::CopyToTaskMemory() const
     return copy;
 }
 
+engine::AudioFormat AudioFormatOf(const WAVEFORMATEX& format)
+{
+    engine::Encoding encoding = engine::Encoding::Other;
+    switch (format.wFormatTag) {
+    case WAVE_FORMAT_PCM: encoding = engine::Encoding::Pcm; break;
+    case WAVE_FORMAT_ALAW: encoding = engine::Encoding::ALaw; break;
+    case WAVE_FORMAT_MULAW: encoding = engine::Encoding::MuLaw; break;
+    case WAVE_FORMAT_ADPCM: encoding = engine::Encoding::MsAdpcm; break;
+    case WAVE_FORMAT_GSM610: encoding = engine::Encoding::Gsm610; break;
+    default: break;
+    }
+    return engine::AudioFormat{encoding, format.nSamplesPerSec, format.nChannels, format.wBitsPerSample,
+                               format.nBlockAlign};
+}
+
 HRESULT GetWaveFormat(const WaveFormatRecord& record, GUID* formatId, WAVEFORMATEX** waveFormat)
 {
     if (!formatId || !waveFormat)

@@ -1,6 +1,8 @@
 #pragma once
-// Wave format records held by the service's streams.
+// Wave format records held by the service's streams, and the engine's
+// format for one.
 
+#include "engine/AudioFormat.h"
 #include "platform/sapi/Sapi.h"
 
 #include <vector>
@@ -23,6 +25,10 @@ public:
 private:
     std::vector<unsigned char> m_bytes;
 };
+
+// The engine's format for a record: its coding by the format tag (Other for
+// tags no output writes), rate, channels, sample size and block size.
+engine::AudioFormat AudioFormatOf(const WAVEFORMATEX& format);
 
 // Hands out a format as ISpStreamFormat::GetFormat does.
 HRESULT GetWaveFormat(const WaveFormatRecord& record, GUID* formatId, WAVEFORMATEX** waveFormat);

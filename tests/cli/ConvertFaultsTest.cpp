@@ -165,17 +165,18 @@ TEST(ConvertFaultsTest, NoThreadsAndABrokenWorkerAreReported)
 
     // A worker program that cannot run: one warning, then the text converted on one core.
     const fs::path bin = dir / "bin";
-    fs::create_directory(bin);
+    const fs::path worker = dir / "libexec" / "tembrix" / "tembrix-speech-worker";
+    fs::create_directories(bin);
+    fs::create_directories(worker.parent_path());
     fs::copy_file(kCli, bin / "tembrix-cli");
-    WriteBytes(bin / "tembrix-speech-worker", "#!/bin/sh\nexit 1\n");
-    fs::permissions(bin / "tembrix-speech-worker", fs::perms::owner_all);
+    WriteBytes(worker, "#!/bin/sh\nexit 1\n");
+    fs::permissions(worker, fs::perms::owner_all);
     const std::string dictionary = (kCli.parent_path() / ".." / "share" / "tembrix" / "reading-dictionary.bin").string();
     const ProcessResult broken = RunProcess({(bin / "tembrix-cli").string(), "convert", "-q", "--jobs", "2",
                                              (dir / "book.txt").string()},
                                             {}, {{"TEMBRIX_READING_DICTIONARY", dictionary}});
     EXPECT_EQ(broken.exitStatus, 0) << broken.err;
-    EXPECT_EQ(Contains(broken.err, "worker program " + (bin / "tembrix-speech-worker").string() +
-                                       " cannot start; converting on one core"),
+    EXPECT_EQ(Contains(broken.err, "worker program " + worker.string() + " cannot start; converting on one core"),
               "");
     EXPECT_GT(ReadWav(dir / "book.wav").seconds, 100.0);
 

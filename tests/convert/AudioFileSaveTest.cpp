@@ -2,8 +2,7 @@
 // channels, length, tags in Chinese), the playlist of a split save, and
 // compressed files cut short by a stop or a full disk.
 
-#include "convert/RecordedReport.h"
-#include "convert/job/SaveJob.h"
+#include "convert/RecordedSave.h"
 #include "platform/base/Utf.h"
 #include "support/Audio.h"
 #include "support/Corpus.h"
@@ -22,7 +21,7 @@
 #include <thread>
 
 using namespace testsupport;
-using sapi::AudioFileType;
+using engine::FileType;
 
 namespace {
 
@@ -32,26 +31,15 @@ const std::u16string kThreeChapters =
     u"第三回 四海千山皆拱伏\n我们一起去公园散步吧。\n";
 const std::u16string kTitles[] = {u"第一回 灵根育孕源流出", u"第二回 悟彻菩提真妙理", u"第三回 四海千山皆拱伏"};
 
-// A voice whose output plays `format`: the format the saved files take.
-CComPtr<ISpVoice> VoiceFor(const WAVEFORMATEX& format)
+// A save by chapter in `format` and `type`, with the album tag 西游记.
+SaveRequest Job(const std::u16string& text, const engine::AudioFormat& format, FileType type)
 {
-    CComPtr<ISpVoice> voice = MakeVoice();
-    CComPtr<ISpAudio> audio;
-    if (!voice || FAILED(audio.CoCreateInstance(CLSID_SpAudioOut)) ||
-        FAILED(audio->SetFormat(SPDFID_WaveFormatEx, &format)) || FAILED(voice->SetOutput(audio, TRUE)))
-        return nullptr;
-    return voice;
-}
-
-SaveJob Job(const std::u16string& text, const WAVEFORMATEX& format, AudioFileType type)
-{
-    SaveJob job;
-    job.text = CString(text);
-    job.voice = VoiceFor(format);
-    job.fileType = type;
-    job.byChapter = true;
-    job.album = CString(u"西游记");
-    return job;
+    SaveRequest request = Request(text);
+    request.format = format;
+    request.fileType = type;
+    request.byChapter = true;
+    request.album = u"西游记";
+    return request;
 }
 
 struct Tags {
@@ -85,7 +73,7 @@ std::string Utf8(const std::u16string& text)
 }
 
 struct TypeRow {
-    AudioFileType type;
+    FileType type;
     const char* extension;
     int sfFormat;  // major type and subtype as libsndfile reads them
     // The rate written at 22050 Hz mono and at 44100 Hz stereo.
@@ -94,11 +82,11 @@ struct TypeRow {
 };
 
 const TypeRow kTypes[] = {
-    {AudioFileType::Wav, ".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 44100},
-    {AudioFileType::Mp3, ".mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, 44100},
-    {AudioFileType::Opus, ".opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, 48000},
-    {AudioFileType::OggVorbis, ".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 44100},
-    {AudioFileType::Flac, ".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 44100},
+    {FileType::Wav, ".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 44100},
+    {FileType::Mp3, ".mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, 44100},
+    {FileType::Opus, ".opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, 48000},
+    {FileType::OggVorbis, ".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 44100},
+    {FileType::Flac, ".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 44100},
 };
 
 }  // namespace
@@ -106,20 +94,20 @@ const TypeRow kTypes[] = {
 TEST(AudioFileSaveTest, EachTypeSavesOneFileWithItsTags)
 {
     TempDir dir;
-    const WAVEFORMATEX mono = PcmFormat(22050, 16, 1);
+    const engine::AudioFormat mono = engine::PcmFormat(22050, 16, 1);
     double reference = 0;  // the WAV file's length
     for (const TypeRow& row : kTypes) {
         const auto path = dir / (std::string("西游记") + row.extension);
-        RecordedReport report;
-        SaveOneFile(Job(kThreeChapters, mono, row.type), CString(path.u16string()), report);
-        ASSERT_TRUE(report.log.ends_with(u"保存完成！\r\n保存工作已经结束！")) << row.extension;
+        RecordedSave save;
+        RunSave(save, OneFile(Job(kThreeChapters, mono, row.type), path));
+        ASSERT_TRUE(save.view.log.ends_with(u"保存完成！\r\n保存工作已经结束！")) << row.extension;
 
         const WavInfo info = ReadWav(path);
         ASSERT_TRUE(info.opened) << row.extension;
         EXPECT_EQ(info.format, row.sfFormat) << row.extension;
         EXPECT_EQ(info.rate, row.monoRate) << row.extension;
         EXPECT_EQ(info.channels, 1) << row.extension;
-        if (row.type == AudioFileType::Wav)
+        if (row.type == FileType::Wav)
             reference = info.seconds;
         EXPECT_NEAR(info.seconds, reference, 0.1) << row.extension;
         EXPECT_NEAR(static_cast<double>(info.decodedFrames), static_cast<double>(info.frames), info.rate * 0.05)
@@ -127,7 +115,7 @@ TEST(AudioFileSaveTest, EachTypeSavesOneFileWithItsTags)
         EXPECT_GT(info.voicedFraction, 0.3) << row.extension;
 
         const Tags tags = ReadTags(path);
-        if (row.type == AudioFileType::Wav) {
+        if (row.type == FileType::Wav) {
             EXPECT_TRUE(tags.title.empty()) << "WAV files carry no tags";
         } else {
             EXPECT_EQ(Utf8(tags.title), "西游记") << row.extension;
@@ -148,19 +136,19 @@ TEST(AudioFileSaveTest, EachTypeSplitsByChapterWithAPlaylist)
     const std::u16string titles[] = {kTitles[0], kTitles[1] + u"（1/2）", kTitles[1] + u"（2/2）",
                                      u"第三回 四海 千山 皆拱伏"};
     TempDir dir;
-    const WAVEFORMATEX stereo = PcmFormat(44100, 16, 2);
+    const engine::AudioFormat stereo = engine::PcmFormat(44100, 16, 2);
     for (const TypeRow& row : kTypes) {
         const auto folder = dir / (std::string("book") + (row.extension + 1));
-        RecordedReport report;
-        SaveJob job = Job(text, stereo, row.type);
+        RecordedSave save;
+        SaveRequest job = Job(text, stereo, row.type);
         job.splitCount = 32;
-        SaveSplitFiles(job, CString(folder.u16string()), CString(u"西游记"), report);
+        RunSave(save, NumberedFiles(job, folder, u"西游记"));
 
         std::string expectedPlaylist = "#EXTM3U\n";
         for (int k = 1; k <= 4; ++k) {
             const std::string name = "西游记" + std::to_string(k) + row.extension;
             const auto path = folder / name;
-            EXPECT_NE(report.log.find(u"正在保存音频文件:\r\n" + path.u16string() + u" " + titles[k - 1] + u"\r\n保存完成！"),
+            EXPECT_NE(save.view.log.find(u"正在保存音频文件:\r\n" + path.u16string() + u" " + titles[k - 1] + u"\r\n保存完成！"),
                       std::u16string::npos)
                 << name;
             const WavInfo info = ReadWav(path);
@@ -169,7 +157,7 @@ TEST(AudioFileSaveTest, EachTypeSplitsByChapterWithAPlaylist)
             EXPECT_EQ(info.rate, row.stereoRate) << name;
             EXPECT_EQ(info.channels, 2) << name;
             EXPECT_GT(info.seconds, 1.0) << name;
-            if (row.type != AudioFileType::Wav) {
+            if (row.type != FileType::Wav) {
                 const Tags tags = ReadTags(path);
                 EXPECT_EQ(Utf8(tags.title), Utf8(titles[k - 1])) << name;
                 EXPECT_EQ(Utf8(tags.album), "西游记") << name;
@@ -177,7 +165,7 @@ TEST(AudioFileSaveTest, EachTypeSplitsByChapterWithAPlaylist)
                 // The number of tracks: ID3 "3/4", Vorbis comments a tag of its own.
                 const TagLib::PropertyMap properties = TagLib::FileRef(path.c_str()).file()->properties();
                 const std::string number = properties["TRACKNUMBER"].toString().to8Bit(true);
-                if (row.type == AudioFileType::Mp3) {
+                if (row.type == FileType::Mp3) {
                     EXPECT_EQ(number, std::to_string(k) + "/4") << name;
                 } else {
                     EXPECT_EQ(number, std::to_string(k)) << name;
@@ -196,8 +184,8 @@ TEST(AudioFileSaveTest, ATypedExtensionChoosesTheType)
 {
     TempDir dir;
     const auto path = dir / "book.FLAC";
-    RecordedReport report;
-    SaveOneFile(Job(u"你好。", PcmFormat(22050, 16, 1), AudioFileType::Mp3), CString(path.u16string()), report);
+    RecordedSave save;
+    RunSave(save, OneFile(Job(u"你好。", engine::PcmFormat(22050, 16, 1), FileType::Mp3), path));
     EXPECT_EQ(ReadWav(path).format, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
 }
 
@@ -208,9 +196,10 @@ TEST(AudioFileSaveTest, AStoppedSavePlaysToItsEnd)
     std::u16string text;
     for (int i = 0; i < 200; ++i)
         text += u"滚滚长江东逝水，浪花淘尽英雄。";
-    SaveJob job = Job(text, PcmFormat(22050, 16, 1), AudioFileType::Mp3);
-    RecordedReport report;
-    std::thread save([&] { SaveOneFile(job, CString(path.u16string()), report); });
+    SaveJob job(OneFile(Job(text, engine::PcmFormat(22050, 16, 1), FileType::Mp3), path));
+    RecordedLog view;
+    LoggedSave log(view);
+    std::thread save([&] { job.Run(log); });
     // Stop once some speech is in the file, as closing the dialog does.
     auto fileSize = [&] {
         std::error_code error;
@@ -219,7 +208,7 @@ TEST(AudioFileSaveTest, AStoppedSavePlaysToItsEnd)
     };
     while (fileSize() < 20000)
         std::this_thread::yield();
-    job.voice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr);
+    job.Stop();
     save.join();
 
     const WavInfo info = ReadWav(path);
@@ -238,17 +227,16 @@ TEST(AudioFileSaveTest, AFullDiskFailsTheFileAndKeepsTheOnesBefore)
     std::u16string text = u"第一回\n你好。\n第二回\n";
     for (int i = 0; i < 40; ++i)
         text += u"滚滚长江东逝水，浪花淘尽英雄。是非成败转头空。\n";
-    RecordedReport report;
+    RecordedSave save;
     const auto folder = full / "book";
-    SaveSplitFiles(Job(text, PcmFormat(48000, 16, 2), AudioFileType::Opus), CString(folder.u16string()),
-                   CString(u"book"), report);
+    RunSave(save, NumberedFiles(Job(text, engine::PcmFormat(48000, 16, 2), FileType::Opus), folder, u"book"));
 
     const std::u16string first = (folder / "book1.opus").u16string();
     const std::u16string second = (folder / "book2.opus").u16string();
-    EXPECT_NE(report.log.find(first + u" 第一回\r\n保存完成！"), std::u16string::npos) << Utf8(report.log);
-    EXPECT_NE(report.log.find(second + u" 第二回\r\n保存时出现错误\r\n写入 " + second + u" 时磁盘已满。"),
+    EXPECT_NE(save.view.log.find(first + u" 第一回\r\n保存完成！"), std::u16string::npos) << Utf8(save.view.log);
+    EXPECT_NE(save.view.log.find(second + u" 第二回\r\n保存时出现错误\r\n写入 " + second + u" 时磁盘已满。"),
               std::u16string::npos)
-        << Utf8(report.log);
+        << Utf8(save.view.log);
     const WavInfo info = ReadWav(folder / "book1.opus");
     EXPECT_TRUE(info.opened && info.seconds > 0.5);
     EXPECT_NEAR(static_cast<double>(info.decodedFrames), static_cast<double>(info.frames), info.rate * 0.05);

@@ -1,6 +1,7 @@
 // The time left of a save, from its pace so far.
 
 #include "convert/job/TimeLeft.h"
+#include "convert/log/TimeLeftText.h"
 
 #include <gtest/gtest.h>
 

@@ -18,9 +18,12 @@ for size in 16 22 24 32 48 64 128; do
   file "$icon" | grep -q "PNG image data, $size x $size" || { echo "missing or wrong icon: $icon" >&2; exit 1; }
 done
 test -s "$prefix/share/icons/hicolor/scalable/apps/$id.svg"
-for program in Tembrix tembrix-cli tembrix-speech-worker; do
+for program in Tembrix tembrix-cli; do
   test -x "$prefix/bin/$program" || { echo "not installed: $program" >&2; exit 1; }
 done
+# The synthesis worker is no command for users: it is installed apart from them.
+test -x "$prefix/libexec/tembrix/tembrix-speech-worker" || { echo "not installed: the synthesis worker" >&2; exit 1; }
+test ! -e "$prefix/bin/tembrix-speech-worker" || { echo "the synthesis worker is among the commands" >&2; exit 1; }
 
 printf '第1回，你好。%.0s' $(seq 1 60) > "$prefix/text.txt"
 "$prefix/bin/tembrix-cli" convert --quiet "$prefix/text.txt" -o "$prefix/text.wav"

@@ -1,7 +1,7 @@
 // Describing voice tokens for the voice list.
 
 #include "platform/sapi/Registry.h"
-#include "speech/engine/SpeechObjects.h"
+#include "speech/service/SpeechObjects.h"
 #include "support/SpeechDoubles.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The output format table and its conversions.
 
-#include "speech/engine/FormatTable.h"
+#include "speech/service/FormatTable.h"
+#include "support/TaskMemoryFaults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Voice and audio-output tokens and categories.
 
 #include "platform/base/Utf.h"
-#include "platform/sapi/MandarinFrontEnd.h"
+#include "engine/synthesis/MandarinFrontEnd.h"
 #include "platform/sapi/Tokens.h"
 #include "support/Audio.h"
 #include "support/Corpus.h"
@@ -133,8 +133,8 @@ TEST(TokenTest, TheMandarinVoicesReadThroughTheFrontEndAndNoOtherDoes)
     // the voice's file in eSpeak NG's data ("sit/cmn-Latn-pinyin+f2").
     std::set<std::string> throughFrontEnd;
     for (const auto& voice : sapi::TokenRegistry::Instance().Voices())
-        if (sapi::ReaderForVoice(voice->engineVoice))
-            throughFrontEnd.insert(voice->language);
+        if (engine::ReaderForVoice(voice->voice.engineVoice))
+            throughFrontEnd.insert(voice->voice.id);
     EXPECT_EQ(throughFrontEnd, (std::set<std::string>{"cmn-latn-pinyin", "cmn-latn-pinyin-female"}));
-    EXPECT_EQ(sapi::EnglishVoiceFor("sit/cmn-Latn-pinyin+f2"), "en+f2");
+    EXPECT_EQ(engine::EnglishVoiceFor("sit/cmn-Latn-pinyin+f2"), "en+f2");
 }

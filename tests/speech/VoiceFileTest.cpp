@@ -5,7 +5,7 @@
 #include "support/SoundServer.h"
 
 #include "platform/base/Utf.h"
-#include "platform/sapi/Voice.h"
+#include "engine/voice/Voice.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +65,9 @@ TEST(VoiceFileTest, WritesEachFormatWithTheSameSpeech)
 TEST(VoiceFileTest, EveryRateIsFasterThanTheOneBelow)
 {
     // The slider's ends are the engine's slowest and three times the usual speed.
-    EXPECT_EQ(sapi::SpVoice::WordsPerMinute(-10), 80);
-    EXPECT_EQ(sapi::SpVoice::WordsPerMinute(0), 175);
-    EXPECT_EQ(sapi::SpVoice::WordsPerMinute(10), 525);
+    EXPECT_EQ(engine::WordsPerMinute(-10), 80);
+    EXPECT_EQ(engine::WordsPerMinute(0), 175);
+    EXPECT_EQ(engine::WordsPerMinute(10), 525);
 
     // Heard, not as numbers: eSpeak NG's faster way of speaking above 450
     // words a minute is slower for Mandarin than the speeds just below it.

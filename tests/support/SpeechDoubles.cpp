@@ -1,6 +1,11 @@
 #include "support/SpeechDoubles.h"
 
+#include "platform/sapi/ClassFactory.h"
 #include "platform/sapi/Tokens.h"
+#include "platform/sapi/Voice.h"
+
+#include <atomic>
+#include <mutex>
 
 namespace testsupport {
 
@@ -113,69 +118,101 @@ private:
     CComPtr<ISpObjectTokenCategory> m_real;
 };
 
-// The real voice, with settings that fail as planned.
-class FlakyVoice final : public ISpVoice, public RefCounted {
+// The engine voice, with calls that fail as planned.
+class FlakyVoice final : public engine::Voice {
 public:
-    FlakyVoice(CComPtr<ISpVoice> real, const VoicePlan& plan) : m_real(std::move(real)), m_plan(plan) {}
-    TEMBRIX_REFCOUNTED_UNKNOWN(ISpVoice, IUnknown)
+    FlakyVoice(std::shared_ptr<engine::Voice> real, const VoicePlan& plan) : m_real(std::move(real)), m_plan(plan) {}
 
-    HRESULT SetOutput(IUnknown* o, BOOL a) override { return m_real->SetOutput(o, a); }
-    HRESULT GetOutputStream(ISpStreamFormat** s) override { return m_real->GetOutputStream(s); }
-    HRESULT SetVoice(ISpObjectToken* t) override { return m_real->SetVoice(t); }
-    HRESULT GetVoice(ISpObjectToken** t) override { return m_real->GetVoice(t); }
-    HRESULT Speak(LPCWSTR p, DWORD f, ULONG* n) override
+    engine::Result<> Speak(std::u16string text, std::shared_ptr<engine::Output> output,
+                           std::shared_ptr<engine::SpeechObserver> observer) override
     {
-        if (p && ++m_speakingCalls == m_plan.failSpeakingCall)
-            return E_FAIL;
-        return m_real->Speak(p, f, n);
+        if (++m_speakingCalls == m_plan.failSpeakingCall)
+            return engine::Error{engine::Failure::Failed};
+        return m_real->Speak(std::move(text), std::move(output), std::move(observer));
     }
-    HRESULT Pause() override { return m_real->Pause(); }
-    HRESULT Resume() override { return m_real->Resume(); }
-    HRESULT WaitUntilDone(ULONG ms) override { return m_real->WaitUntilDone(ms); }
-    HRESULT SetInterest(ULONGLONG a, ULONGLONG b) override { return m_real->SetInterest(a, b); }
-    HRESULT SetRate(LONG r) override { return FAILED(m_plan.setRateResult) ? m_plan.setRateResult : m_real->SetRate(r); }
-    HRESULT GetRate(LONG* r) override { return m_real->GetRate(r); }
-    HRESULT SetVolume(USHORT v) override
+    void Purge() override { m_real->Purge(); }
+    engine::Result<> WaitUntilDone() override { return m_real->WaitUntilDone(); }
+    std::optional<engine::Result<>> WaitUntilDone(std::chrono::milliseconds timeout) override
     {
-        return FAILED(m_plan.setVolumeResult) ? m_plan.setVolumeResult : m_real->SetVolume(v);
+        return m_real->WaitUntilDone(timeout);
     }
-    HRESULT GetVolume(USHORT* v) override { return m_real->GetVolume(v); }
-    HRESULT GetStatus(SPVOICESTATUS* s, LPWSTR* b) override { return m_real->GetStatus(s, b); }
+    void SetVoice(const engine::VoiceInfo& voice) override { m_real->SetVoice(voice); }
+    engine::VoiceInfo CurrentVoice() const override { return m_real->CurrentVoice(); }
+    void SetRate(int rate) override { m_real->SetRate(rate); }
+    int Rate() const override { return m_real->Rate(); }
+    engine::Result<> SetVolume(unsigned volume) override
+    {
+        if (FAILED(m_plan.setVolumeResult))
+            return engine::Error{engine::Failure::Failed};
+        return m_real->SetVolume(volume);
+    }
+    unsigned Volume() const override { return m_real->Volume(); }
 
 private:
-    CComPtr<ISpVoice> m_real;
-    VoicePlan m_plan;
-    int m_speakingCalls = 0;
+    const std::shared_ptr<engine::Voice> m_real;
+    const VoicePlan m_plan;
+    std::atomic<int> m_speakingCalls{0};
 };
+
+std::mutex g_lock;
+SpeechDoubles* g_doubles = nullptr;  // the doubles in place, if any
+
+// Makes the object `clsid` names as the doubles in place plan it; false when
+// the real service's object is wanted.
+bool MakeDouble(REFCLSID clsid, REFIID iid, void** ppv, HRESULT& result)
+{
+    std::lock_guard lock(g_lock);
+    if (!g_doubles)
+        return false;
+    if (clsid == CLSID_SpObjectTokenCategory && !g_doubles->categories.empty()) {
+        auto* category = new FakeCategory(g_doubles->categories);
+        result = category->QueryInterface(iid, ppv);
+        category->Release();
+        return true;
+    }
+    if (clsid == CLSID_SpVoice && g_doubles->replaceVoice) {
+        engine::Result<std::shared_ptr<engine::Voice>> real = engine::CreateVoice();
+        if (!real.Ok()) {
+            result = E_FAIL;
+            return true;
+        }
+        sapi::SpVoice* voice = nullptr;
+        result = sapi::SpVoice::Create(std::make_shared<FlakyVoice>(std::move(real).Value(), g_doubles->voice), &voice);
+        if (SUCCEEDED(result)) {
+            result = voice->QueryInterface(iid, ppv);
+            voice->Release();
+        }
+        return true;
+    }
+    return false;
+}
 
 }  // namespace
 
 SpeechDoubles::SpeechDoubles()
 {
-    sapi::SetClassFactoryHookForTesting([this](REFCLSID clsid, REFIID iid, void** ppv, HRESULT& result) {
-        if (clsid == CLSID_SpObjectTokenCategory && !categories.empty()) {
-            auto* category = new FakeCategory(categories);
-            result = category->QueryInterface(iid, ppv);
-            category->Release();
-            return true;
-        }
-        if (clsid == CLSID_SpVoice && replaceVoice) {
-            CComPtr<ISpVoice> real;
-            result = sapi::CreateServiceObject(CLSID_SpVoice, IID_ISpVoice, reinterpret_cast<void**>(&real));
-            if (FAILED(result))
-                return true;
-            auto* voice = new FlakyVoice(real, this->voice);
-            result = voice->QueryInterface(iid, ppv);
-            voice->Release();
-            return true;
-        }
-        return false;
-    });
+    std::lock_guard lock(g_lock);
+    g_doubles = this;
 }
 
 SpeechDoubles::~SpeechDoubles()
 {
-    sapi::SetClassFactoryHookForTesting(nullptr);
+    std::lock_guard lock(g_lock);
+    g_doubles = nullptr;
 }
 
 }  // namespace testsupport
+
+// The program's CoCreateInstance: the doubles in place first, then the service.
+HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD, REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    if (pUnkOuter)
+        return CLASS_E_NOAGGREGATION;
+    HRESULT result = S_OK;
+    if (testsupport::MakeDouble(rclsid, riid, ppv, result))
+        return result;
+    return sapi::CreateServiceObject(rclsid, riid, ppv);
+}

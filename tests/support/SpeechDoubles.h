@@ -1,11 +1,13 @@
 #pragma once
 // Doubles of the speech service's objects, for faults the real service does
 // not produce on demand: a category that fails or lists chosen tokens, a
-// token that cannot be described, a voice whose settings fail. Installing a
-// SpeechDoubles puts them in place of the real objects through the service's
-// creation hook; everything not planned is the real service.
+// token that cannot be described, a voice that fails to take a text or a
+// setting. While a SpeechDoubles exists, CoCreateInstance makes them in place
+// of the real objects; everything not planned is the real service.
+//
+// The test program must have support/SpeechDoubles.cpp among its own
+// sources: its CoCreateInstance then comes before the platform library's.
 
-#include "platform/sapi/ClassFactory.h"
 #include "platform/sapi/Sapi.h"
 
 #include <map>
@@ -46,10 +48,10 @@ struct CategoryPlan {
     HRESULT defaultTokenResult = S_OK;   // a failure makes GetDefaultTokenId fail
 };
 
+// The service's voice around a real engine voice whose calls fail as planned.
 struct VoicePlan {
-    HRESULT setVolumeResult = S_OK;
-    HRESULT setRateResult = S_OK;
-    int failSpeakingCall = 0;  // the n-th Speak with a text fails (0: none)
+    HRESULT setVolumeResult = S_OK;  // a failure makes SetVolume fail
+    int failSpeakingCall = 0;        // the n-th text given to the voice is refused (0: none)
 };
 
 class SpeechDoubles {

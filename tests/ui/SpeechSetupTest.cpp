@@ -2,7 +2,7 @@
 // follow the user's choices, on the real service and with doubles for faults.
 
 #include "app/VelmoraDlg.h"
-#include "speech/engine/FormatTable.h"
+#include "speech/service/FormatTable.h"
 #include "support/Audio.h"
 #include "support/SoundServer.h"
 #include "support/SpeechDoubles.h"

@@ -1,0 +1,77 @@
+#include "cli/FailureText.h"
+
+#include "cli/OutputNames.h"
+#include "platform/base/PathText.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace cli {
+
+namespace {
+
+// Why a file could not be made where no such file or folder was found: the
+// folder's own state, or the system's reason where the folder is there.
+std::string NotFoundCause(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return "its folder " + PathForDisplay(folder) + " does not exist";
+        return "its folder " + PathForDisplay(folder) + " cannot be used (" + std::strerror(errno) + ")";
+    }
+    if (!S_ISDIR(info.st_mode))
+        return PathForDisplay(folder) + " is not a folder";
+    return "the system does not let a file be made in " + PathForDisplay(folder) + " (" + std::strerror(ENOENT) + ")";
+}
+
+}  // namespace
+
+std::string CauseOf(const engine::Error& error, const std::string& path)
+{
+    using engine::Failure;
+    switch (error.failure) {
+    case Failure::WorkerFailed: return "a synthesis worker process stopped unexpectedly; convert it again";
+    case Failure::UnsupportedFormat: return "this output format cannot be written to a file; choose another with --format";
+    case Failure::DiskFull: return "the disk is full";
+    case Failure::AccessDenied: return "permission denied";
+    case Failure::FileNotFound:
+    case Failure::PathNotFound: return NotFoundCause(path);
+    case Failure::BadName: return "the file system does not take this name";
+    case Failure::NameTooLong: return "the name is too long";
+    case Failure::InUse: return "the file is in use";
+    case Failure::TooManyFiles: return "too many files are open";
+    case Failure::OutOfMemory: return "there is not enough memory";
+    case Failure::NoThread: return "no thread could be started (see ulimit -u)";
+    default: break;
+    }
+    std::string cause = "it could not be written";
+    if (error.systemError != 0)
+        cause += std::string(" (") + std::strerror(error.systemError) + ")";
+    else if (!error.detail.empty())
+        cause += " (" + error.detail + ")";
+    return cause;
+}
+
+std::string ReadFailure(const TextFileRead& read, const std::string& inputName)
+{
+    using Problem = TextFileRead::Problem;
+    switch (read.problem) {
+    case Problem::CannotRead:
+        return "cannot read " + inputName + ": " + (read.error == EISDIR ? "it is a folder" : std::strerror(read.error));
+    case Problem::NotRegular:
+        return "cannot read " + inputName + ": it is not a regular file but a device, a pipe or a socket (use - to "
+                                            "read a pipe)";
+    case Problem::TooLarge: return "cannot read " + inputName + ": it is larger than 256 MB";
+    case Problem::NotText: return inputName + " is not a text file";
+    case Problem::Epub:
+        return inputName + " is an EPUB book, which cannot be converted yet; save it as a text file first";
+    case Problem::Interrupted:
+    case Problem::None: break;
+    }
+    return {};
+}
+
+}  // namespace cli

@@ -1,0 +1,18 @@
+#pragma once
+// Why tembrix-cli could not do something, in words a user can act on: the
+// engine's failures and the text reader's problems, in English.
+
+#include "app/text/TextFileReading.h"
+#include "engine/Result.h"
+
+#include <string>
+
+namespace cli {
+
+// Why the file at `path` (bytes) was not written whole.
+std::string CauseOf(const engine::Error& error, const std::string& path);
+
+// Why an input could not be converted; `inputName` as the user sees it.
+std::string ReadFailure(const TextFileRead& read, const std::string& inputName);
+
+}  // namespace cli

@@ -1,0 +1,83 @@
+#include "convert/log/SaveLog.h"
+
+#include "convert/log/SaveFailureCause.h"
+
+namespace {
+
+constexpr const WCHAR* kNotHandedOver =
+    u"\r\n转换时发生错误，这可能由于字数过多，或者当前选择的语音不可用\r\n请做相应更改后再试.";
+
+}  // namespace
+
+void SaveLog::SaveStarted(const SavePlan& plan)
+{
+    m_kind = plan.kind;
+    m_scroll = 0;
+    CString log;
+    if (plan.kind == SaveKind::OneFile) {
+        log = u"音频文件将保存到:\r\n";
+        log += CString(plan.destination);
+        log += u"\r\n正在保存音频文件...";
+    } else {
+        log.Format(u"共有%d个音频文件将保存到文件夹中:\r\n", plan.fileCount);
+        log += CString(plan.destination);
+        log += u"\r\n";
+    }
+    m_view.StartLog(log);
+}
+
+void SaveLog::FileStarted(const FileStart& file)
+{
+    if (m_kind == SaveKind::OneFile)
+        return;
+    CString line = u"\r\n\r\n正在保存音频文件:\r\n" + CString(file.path);
+    if (!file.title.empty())
+        line += u" " + CString(file.title);
+    m_view.AppendLog(line);
+    m_view.ScrollLog(m_scroll);
+}
+
+void SaveLog::FileEnded(const FileEnd& file)
+{
+    const CString path(file.path);
+    if (file.outcome == FileOutcome::NotHandedOver) {
+        m_view.AppendLog(kNotHandedOver);
+        if (m_kind == SaveKind::NumberedFiles) {
+            // The file gets no result line: the save goes no further.
+            m_view.ScrollLog(m_scroll);
+            return;
+        }
+    }
+    switch (file.outcome) {
+    case FileOutcome::Saved: m_view.AppendLog(u"\r\n保存完成！"); break;
+    case FileOutcome::NotTried:
+        m_view.AppendLog(u"\r\n保存时出现错误");
+        m_view.AppendLog(u"\r\n" + SkippedFileCause());
+        break;
+    case FileOutcome::Failed:
+    case FileOutcome::NotHandedOver:
+        m_view.AppendLog(u"\r\n保存时出现错误");
+        m_view.AppendLog(u"\r\n" + SaveFailureCause(file.error.value_or(engine::Error{}), path));
+        break;
+    }
+    if (m_kind == SaveKind::NumberedFiles) {
+        m_view.ScrollLog(m_scroll);
+        m_scroll += 3;
+    }
+}
+
+void SaveLog::PlaylistWritten(const PlaylistEnd& playlist)
+{
+    if (playlist.result.Ok())
+        return;
+    const CString path(playlist.path);
+    m_view.AppendLog(u"\r\n\r\n播放列表保存时出现错误:\r\n" + path);
+    m_view.AppendLog(u"\r\n" + SaveFailureCause(playlist.result.GetError(), path));
+}
+
+void SaveLog::SaveEnded(const SaveSummary&)
+{
+    m_view.AppendLog(u"\r\n保存工作已经结束！");
+    if (m_kind == SaveKind::NumberedFiles)
+        m_view.ScrollLog(m_scroll);
+}

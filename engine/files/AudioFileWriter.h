@@ -1,0 +1,42 @@
+#pragma once
+// What writes the frames of an audio file: WAV as the format says, or an
+// encoder. Writers are used from one thread at a time. Each opener creates
+// its file (locked against other saves while it is written) or fails and
+// leaves no file behind.
+
+#include "engine/files/FileTypes.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class AudioFileWriter {
+public:
+    virtual ~AudioFileWriter() = default;
+    // Interleaved 16-bit frames at the writer's rate and channels.
+    virtual Result<> Write(const std::int16_t* frames, std::size_t frameCount) = 0;
+    // Makes everything written so far readable where the type allows it.
+    virtual Result<> Flush() = 0;
+    // Completes the file; nothing is written after.
+    virtual Result<> Close() = 0;
+};
+
+// A WAV file in `format`'s coding, rate and channels; no tags.
+Result<std::unique_ptr<AudioFileWriter>> OpenWavFile(const std::string& path, const AudioFormat& format,
+                                                     const AudioFileTags& tags);
+// Compressed files of 16-bit speech at `format`'s rate (one the type takes)
+// and channels, tagged. They encode on the caller's thread; see InBackground.
+Result<std::unique_ptr<AudioFileWriter>> OpenMp3File(const std::string& path, const AudioFormat& format,
+                                                     const AudioFileTags& tags);
+Result<std::unique_ptr<AudioFileWriter>> OpenOpusFile(const std::string& path, const AudioFormat& format,
+                                                      const AudioFileTags& tags);
+Result<std::unique_ptr<AudioFileWriter>> OpenVorbisFile(const std::string& path, const AudioFormat& format,
+                                                        const AudioFileTags& tags);
+Result<std::unique_ptr<AudioFileWriter>> OpenFlacFile(const std::string& path, const AudioFormat& format,
+                                                      const AudioFileTags& tags);
+
+// Runs `writer` on a thread of its own, so that encoding goes on beside the
+// synthesis; Write queues the frames and returns the first failure so far.
+std::unique_ptr<AudioFileWriter> InBackground(std::unique_ptr<AudioFileWriter> writer, unsigned channels);
+
+}  // namespace engine

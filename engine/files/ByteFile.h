@@ -1,0 +1,40 @@
+#pragma once
+// A file that an encoder writes bytes into: every failure is a result, and a
+// file given up before it was complete is removed.
+
+#include "engine/Result.h"
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class ByteFile {
+public:
+    ByteFile() = default;
+    ~ByteFile();
+    ByteFile(const ByteFile&) = delete;
+    ByteFile& operator=(const ByteFile&) = delete;
+
+    // Creates or empties the file, which stays locked against other saves
+    // until it is closed.
+    Result<> Create(const std::string& path);
+    Result<> Append(const void* data, std::size_t bytes);
+    Result<> WriteAt(std::uint64_t offset, const void* data, std::size_t bytes);
+    std::uint64_t Size() const { return m_size; }
+    // Closes the file; its result tells whether all of it reached the disk.
+    Result<> Close();
+    // Closes and removes the file.
+    void Discard();
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+    std::uint64_t m_size = 0;
+};
+
+// The failure of creating a file at `path` from the errno it gave: a file
+// being made is missing only when its folder is.
+Error CreationError(int error, const std::string& path);
+
+}  // namespace engine

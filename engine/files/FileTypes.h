@@ -1,0 +1,61 @@
+#pragma once
+// The kinds of audio file a save writes, in one table: the name the save
+// dialog lists, the name the command line takes, the extension, whether the
+// files carry tags, and the encoder. WAV is written in the output format as it
+// is; the other types encode 16-bit speech at the format's rate and channels
+// (Opus always at 48 kHz, see EncodedRate).
+
+#include "engine/AudioFormat.h"
+#include "engine/Result.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class FileType { Wav, Mp3, Opus, OggVorbis, Flac };
+
+// What a compressed file says about itself (ID3 for MP3, Vorbis comments for
+// Ogg and FLAC). Empty texts and a track of 0 are left out; the number of
+// tracks goes with the track's own number.
+struct AudioFileTags {
+    std::u16string title;
+    std::u16string album;
+    std::u16string artist;
+    int track = 0;
+    int trackTotal = 0;
+};
+
+class AudioFileWriter;
+using AudioFileWriterOpener = Result<std::unique_ptr<AudioFileWriter>> (*)(const std::string& path,
+                                                                           const AudioFormat& format,
+                                                                           const AudioFileTags& tags);
+
+struct FileTypeInfo {
+    FileType type;
+    std::u16string_view name;       // as the save dialog lists it: "Ogg Vorbis"
+    std::string_view shortName;     // as the command line takes it: "ogg"
+    std::u16string_view extension;  // ".ogg"
+    bool tagged;                    // whether its files carry tags
+    AudioFileWriterOpener open;     // opens a file of this type, in the background for encoders
+};
+
+// Every type, WAV first, in the order of the save dialog's list.
+std::span<const FileTypeInfo> FileTypes();
+const FileTypeInfo& InfoOf(FileType type);
+
+// The type a file name's extension names (any case), if it names one.
+std::optional<FileType> FileTypeOfName(std::u16string_view name);
+// The type the command line names ("wav", "mp3", "opus", "ogg", "flac").
+std::optional<FileType> FileTypeNamed(std::string_view shortName);
+
+// The rate a type is written at for speech at `rate`. Opus is encoded from
+// 48 kHz at every rate: its encoder works at 48 kHz inside, and libopusenc
+// would bring any other rate up to it with a resampler that costs more than
+// the encoding itself. The other types take the rate as it is.
+unsigned EncodedRate(FileType type, unsigned rate);
+
+}  // namespace engine

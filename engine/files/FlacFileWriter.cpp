@@ -1,0 +1,144 @@
+// FLAC files, encoded by libFLAC at its usual compression level, with the
+// tags as Vorbis comments in the header, so that a file stopped short has them
+// too. The stream's summary (length, checksum) is written over its first
+// block when the file is closed; until then it says the length is unknown,
+// which players take.
+
+#include "engine/files/AudioFileWriter.h"
+#include "engine/files/ByteFile.h"
+#include "engine/files/VorbisComments.h"
+
+#include <FLAC/metadata.h>
+#include <FLAC/stream_encoder.h>
+
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+constexpr unsigned kCompressionLevel = 5;
+
+class FlacFileWriter final : public AudioFileWriter {
+public:
+    FlacFileWriter() = default;
+    FlacFileWriter(const FlacFileWriter&) = delete;
+    FlacFileWriter& operator=(const FlacFileWriter&) = delete;
+
+    ~FlacFileWriter() override
+    {
+        (void)Close();
+        if (m_encoder)
+            FLAC__stream_encoder_delete(m_encoder);
+        if (m_comments)
+            FLAC__metadata_object_delete(m_comments);
+    }
+
+    Result<> Open(const std::string& path, unsigned rate, unsigned channels, const AudioFileTags& tags)
+    {
+        m_channels = channels;
+        m_encoder = FLAC__stream_encoder_new();
+        m_comments = FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT);
+        if (!m_encoder || !m_comments)
+            return Error{Failure::OutOfMemory};
+        for (const auto& [name, value] : VorbisComments(tags)) {
+            FLAC__StreamMetadata_VorbisComment_Entry entry;
+            if (!FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&entry, name.c_str(), value.c_str()) ||
+                !FLAC__metadata_object_vorbiscomment_append_comment(m_comments, entry, false))
+                return Error{Failure::OutOfMemory};
+        }
+        FLAC__stream_encoder_set_channels(m_encoder, channels);
+        FLAC__stream_encoder_set_bits_per_sample(m_encoder, 16);
+        FLAC__stream_encoder_set_sample_rate(m_encoder, rate);
+        FLAC__stream_encoder_set_compression_level(m_encoder, kCompressionLevel);
+        FLAC__stream_encoder_set_metadata(m_encoder, &m_comments, 1);
+
+        if (Result<> hr = m_out.Create(path); !hr.Ok())
+            return hr;
+        const FLAC__StreamEncoderInitStatus init =
+            FLAC__stream_encoder_init_stream(m_encoder, &FlacFileWriter::WriteBytes, &FlacFileWriter::Seek,
+                                             &FlacFileWriter::Tell, nullptr, this);
+        if (init != FLAC__STREAM_ENCODER_INIT_STATUS_OK) {
+            m_out.Discard();
+            if (!m_status.Ok())
+                return m_status;
+            return init == FLAC__STREAM_ENCODER_INIT_STATUS_ENCODER_ERROR ? Error{Failure::Failed} : Error{Failure::UnsupportedFormat};
+        }
+        m_open = true;
+        return {};
+    }
+
+    Result<> Write(const std::int16_t* frames, std::size_t frameCount) override
+    {
+        if (!m_status.Ok() || frameCount == 0)
+            return m_status;
+        m_samples.assign(frames, frames + frameCount * m_channels);
+        if (!FLAC__stream_encoder_process_interleaved(m_encoder, m_samples.data(), static_cast<unsigned>(frameCount)) &&
+            m_status.Ok())
+            m_status = Error{Failure::Failed};
+        return m_status;
+    }
+
+    Result<> Flush() override { return m_status; }
+
+    Result<> Close() override
+    {
+        if (!m_open)
+            return m_status;
+        m_open = false;
+        // Finishing writes the last frames and the summary at the start.
+        if (!FLAC__stream_encoder_finish(m_encoder) && m_status.Ok())
+            m_status = Error{Failure::Failed};
+        const Result<> closed = m_out.Close();
+        if (m_status.Ok())
+            m_status = closed;
+        return m_status;
+    }
+
+private:
+    static FLAC__StreamEncoderWriteStatus WriteBytes(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes,
+                                                     unsigned, unsigned, void* user)
+    {
+        auto* self = static_cast<FlacFileWriter*>(user);
+        if (self->m_status.Ok())
+            self->m_status = self->m_out.WriteAt(self->m_position, buffer, bytes);
+        if (!self->m_status.Ok())
+            return FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
+        self->m_position += bytes;
+        return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
+    }
+
+    static FLAC__StreamEncoderSeekStatus Seek(const FLAC__StreamEncoder*, FLAC__uint64 offset, void* user)
+    {
+        static_cast<FlacFileWriter*>(user)->m_position = offset;
+        return FLAC__STREAM_ENCODER_SEEK_STATUS_OK;
+    }
+
+    static FLAC__StreamEncoderTellStatus Tell(const FLAC__StreamEncoder*, FLAC__uint64* offset, void* user)
+    {
+        *offset = static_cast<FlacFileWriter*>(user)->m_position;
+        return FLAC__STREAM_ENCODER_TELL_STATUS_OK;
+    }
+
+    unsigned m_channels = 1;
+    FLAC__StreamEncoder* m_encoder = nullptr;
+    FLAC__StreamMetadata* m_comments = nullptr;  // must outlive the encoding
+    std::vector<FLAC__int32> m_samples;
+    ByteFile m_out;
+    std::uint64_t m_position = 0;  // where the encoder writes next
+    bool m_open = false;
+    Result<> m_status = {};
+};
+
+}  // namespace
+
+Result<std::unique_ptr<AudioFileWriter>> OpenFlacFile(const std::string& path, const AudioFormat& format,
+                                                      const AudioFileTags& tags)
+{
+    auto writer = std::make_unique<FlacFileWriter>();
+    if (Result<> opened = writer->Open(path, format.rate, format.channels, tags); !opened.Ok())
+        return opened.GetError();
+    return std::unique_ptr<AudioFileWriter>(std::move(writer));
+}
+
+}  // namespace engine

@@ -1,0 +1,144 @@
+// MP3 files: LAME encodes, at a variable bit rate that suits speech (about
+// 50 kbit/s for mono at 22 kHz); the tags are an ID3v2.3 tag in UTF-16 made
+// by TagLib, which every common player reads in Chinese.
+
+#include "platform/base/OneLine.h"
+#include "platform/base/Utf.h"
+#include "engine/files/AudioFileWriter.h"
+#include "engine/files/ByteFile.h"
+
+#include <lame/lame.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/textidentificationframe.h>
+
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// LAME's variable bit rate quality (0 best, 9 smallest) and its speed of
+// encoding (0 slowest, 9 fastest): small files for speech, quickly made.
+constexpr float kVbrQuality = 8.0f;
+constexpr int kEncodingQuality = 7;
+
+TagLib::ByteVector Id3Tag(const AudioFileTags& tags)
+{
+    TagLib::ID3v2::Tag tag;
+    auto add = [&](const char* id, const std::string& utf8) {
+        if (utf8.empty())
+            return;
+        auto* frame = new TagLib::ID3v2::TextIdentificationFrame(TagLib::ByteVector(id), TagLib::String::UTF16);
+        frame->setText(TagLib::String(utf8, TagLib::String::UTF8));
+        tag.addFrame(frame);  // the tag owns it
+    };
+    add("TIT2", Utf16ToUtf8(AsOneLine(tags.title)));
+    add("TALB", Utf16ToUtf8(AsOneLine(tags.album)));
+    add("TPE1", Utf16ToUtf8(AsOneLine(tags.artist)));
+    // The track's number, and of how many: "3/13".
+    if (tags.track > 0)
+        add("TRCK", std::to_string(tags.track) + (tags.trackTotal > 0 ? "/" + std::to_string(tags.trackTotal) : ""));
+    return tag.isEmpty() ? TagLib::ByteVector() : tag.render(TagLib::ID3v2::v3);
+}
+
+class Mp3FileWriter final : public AudioFileWriter {
+public:
+    ~Mp3FileWriter() override
+    {
+        (void)Close();
+        if (m_lame)
+            lame_close(m_lame);
+    }
+
+    Result<> Open(const std::string& path, unsigned rate, unsigned channels, const AudioFileTags& tags)
+    {
+        m_channels = channels;
+        m_lame = lame_init();
+        if (!m_lame)
+            return Error{Failure::OutOfMemory};
+        lame_set_in_samplerate(m_lame, static_cast<int>(rate));
+        lame_set_out_samplerate(m_lame, static_cast<int>(rate));
+        lame_set_num_channels(m_lame, static_cast<int>(channels));
+        lame_set_mode(m_lame, channels == 1 ? MONO : JOINT_STEREO);
+        lame_set_VBR(m_lame, vbr_default);
+        lame_set_VBR_quality(m_lame, kVbrQuality);
+        lame_set_quality(m_lame, kEncodingQuality);
+        lame_set_bWriteVbrTag(m_lame, 1);
+        if (lame_init_params(m_lame) < 0)
+            return Error{Failure::UnsupportedFormat};
+        if (Result<> hr = m_out.Create(path); !hr.Ok())
+            return hr;
+        const TagLib::ByteVector tag = Id3Tag(tags);
+        if (Result<> hr = m_out.Append(tag.data(), tag.size()); !hr.Ok()) {
+            m_out.Discard();
+            return hr;
+        }
+        m_audioStart = m_out.Size();
+        m_open = true;
+        return {};
+    }
+
+    Result<> Write(const std::int16_t* frames, std::size_t frameCount) override
+    {
+        if (!m_status.Ok())
+            return m_status;
+        m_buffer.resize(frameCount * 5 / 4 + 7200);  // LAME's worst case
+        const int bytes =
+            m_channels == 1
+                ? lame_encode_buffer(m_lame, frames, nullptr, static_cast<int>(frameCount), m_buffer.data(),
+                                     static_cast<int>(m_buffer.size()))
+                : lame_encode_buffer_interleaved(m_lame, const_cast<short*>(frames), static_cast<int>(frameCount),
+                                                 m_buffer.data(), static_cast<int>(m_buffer.size()));
+        if (bytes < 0)
+            return m_status = Error{Failure::Failed};
+        return m_status = m_out.Append(m_buffer.data(), static_cast<std::size_t>(bytes));
+    }
+
+    Result<> Flush() override { return m_status; }
+
+    Result<> Close() override
+    {
+        if (!m_open)
+            return m_status;
+        m_open = false;
+        Result<> hr = m_status;
+        if (hr.Ok()) {
+            m_buffer.resize(7200);
+            const int bytes = lame_encode_flush(m_lame, m_buffer.data(), static_cast<int>(m_buffer.size()));
+            if (bytes > 0)
+                hr = m_out.Append(m_buffer.data(), static_cast<std::size_t>(bytes));
+        }
+        if (hr.Ok()) {
+            // The first frame of the audio becomes the LAME tag: the frame count
+            // and seek table that let players tell the length of a VBR file.
+            unsigned char frame[2880];
+            const std::size_t size = lame_get_lametag_frame(m_lame, frame, sizeof frame);
+            if (size > 0 && size <= sizeof frame)
+                hr = m_out.WriteAt(m_audioStart, frame, size);
+        }
+        const Result<> closed = m_out.Close();
+        return m_status = hr.Ok() ? closed : hr;
+    }
+
+private:
+    lame_global_flags* m_lame = nullptr;
+    ByteFile m_out;
+    unsigned m_channels = 1;
+    std::uint64_t m_audioStart = 0;
+    std::vector<unsigned char> m_buffer;
+    bool m_open = false;
+    Result<> m_status = {};
+};
+
+}  // namespace
+
+Result<std::unique_ptr<AudioFileWriter>> OpenMp3File(const std::string& path, const AudioFormat& format,
+                                                     const AudioFileTags& tags)
+{
+    auto writer = std::make_unique<Mp3FileWriter>();
+    if (Result<> opened = writer->Open(path, format.rate, format.channels, tags); !opened.Ok())
+        return opened.GetError();
+    return std::unique_ptr<AudioFileWriter>(std::move(writer));
+}
+
+}  // namespace engine

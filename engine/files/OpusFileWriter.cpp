@@ -1,0 +1,116 @@
+// Ogg Opus files, written by libopusenc: about 24 kbit/s a channel, which
+// keeps speech clear at a fourteenth of the size of 16-bit PCM at 22 kHz, and
+// the lowest encoder complexity, so that encoding keeps up with synthesis
+// (the encoder's own choice of mode beats forcing speech mode, which is
+// several times slower).
+
+#include "engine/files/AudioFileWriter.h"
+#include "engine/files/ByteFile.h"
+#include "engine/files/VorbisComments.h"
+
+#include <opus/opusenc.h>
+
+namespace engine {
+
+namespace {
+
+constexpr opus_int32 kBitsPerSecondPerChannel = 24000;
+constexpr opus_int32 kComplexity = 0;
+
+class OpusFileWriter final : public AudioFileWriter {
+public:
+    ~OpusFileWriter() override
+    {
+        (void)Close();
+        if (m_encoder)
+            ope_encoder_destroy(m_encoder);
+    }
+
+    Result<> Open(const std::string& path, unsigned rate, unsigned channels, const AudioFileTags& tags)
+    {
+        OggOpusComments* comments = ope_comments_create();
+        if (!comments)
+            return Error{Failure::OutOfMemory};
+        for (const auto& [name, value] : VorbisComments(tags))
+            ope_comments_add(comments, name.c_str(), value.c_str());
+
+        Result<> hr = m_out.Create(path);
+        if (hr.Ok()) {
+            static const OpusEncCallbacks callbacks = {&OpusFileWriter::WriteBytes, &OpusFileWriter::CloseFile};
+            int error = OPE_OK;
+            m_encoder = ope_encoder_create_callbacks(&callbacks, this, comments, static_cast<opus_int32>(rate),
+                                                     static_cast<int>(channels), 0, &error);
+            if (!m_encoder) {
+                hr = error == OPE_ALLOC_FAIL ? Error{Failure::OutOfMemory} : Error{Failure::UnsupportedFormat};
+                m_out.Discard();
+            }
+        }
+        ope_comments_destroy(comments);
+        if (!hr.Ok())
+            return hr;
+        ope_encoder_ctl(m_encoder, OPE_SET_SERIALNO(static_cast<opus_int32>(OggSerialNumber(tags))));
+        ope_encoder_ctl(m_encoder, OPUS_SET_BITRATE(kBitsPerSecondPerChannel * static_cast<opus_int32>(channels)));
+        ope_encoder_ctl(m_encoder, OPUS_SET_COMPLEXITY(kComplexity));
+        // Long frames cost the least per second; a file is never played live.
+        ope_encoder_ctl(m_encoder, OPUS_SET_EXPERT_FRAME_DURATION(OPUS_FRAMESIZE_60_MS));
+        m_open = true;
+        return {};
+    }
+
+    Result<> Write(const std::int16_t* frames, std::size_t frameCount) override
+    {
+        if (!m_status.Ok())
+            return m_status;
+        const int result = ope_encoder_write(m_encoder, frames, static_cast<int>(frameCount));
+        if (!m_status.Ok())
+            return m_status;  // the file refused a page
+        if (result != OPE_OK)
+            m_status = Error{Failure::Failed};
+        return m_status;
+    }
+
+    Result<> Flush() override { return m_status; }
+
+    Result<> Close() override
+    {
+        if (!m_open)
+            return m_status;
+        m_open = false;
+        // Draining writes the last pages and calls CloseFile.
+        if (m_status.Ok() && ope_encoder_drain(m_encoder) != OPE_OK && m_status.Ok())
+            m_status = Error{Failure::Failed};
+        const Result<> closed = m_out.Close();
+        if (m_status.Ok())
+            m_status = closed;
+        return m_status;
+    }
+
+private:
+    static int WriteBytes(void* user, const unsigned char* data, opus_int32 length)
+    {
+        auto* self = static_cast<OpusFileWriter*>(user);
+        if (self->m_status.Ok())
+            self->m_status = self->m_out.Append(data, static_cast<std::size_t>(length));
+        return !self->m_status.Ok() ? 1 : 0;
+    }
+
+    static int CloseFile(void*) { return 0; }  // Close closes the file and reports how that went
+
+    OggOpusEnc* m_encoder = nullptr;
+    ByteFile m_out;
+    bool m_open = false;
+    Result<> m_status = {};
+};
+
+}  // namespace
+
+Result<std::unique_ptr<AudioFileWriter>> OpenOpusFile(const std::string& path, const AudioFormat& format,
+                                                      const AudioFileTags& tags)
+{
+    auto writer = std::make_unique<OpusFileWriter>();
+    if (Result<> opened = writer->Open(path, format.rate, format.channels, tags); !opened.Ok())
+        return opened.GetError();
+    return std::unique_ptr<AudioFileWriter>(std::move(writer));
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/files/VorbisComments.h"
+
+#include "platform/base/OneLine.h"
+#include "platform/base/Utf.h"
+
+namespace engine {
+
+std::vector<std::pair<std::string, std::string>> VorbisComments(const AudioFileTags& tags)
+{
+    std::vector<std::pair<std::string, std::string>> comments;
+    auto add = [&](const char* name, const std::string& value) {
+        if (!value.empty())
+            comments.emplace_back(name, value);
+    };
+    add("TITLE", Utf16ToUtf8(AsOneLine(tags.title)));
+    add("ALBUM", Utf16ToUtf8(AsOneLine(tags.album)));
+    add("ARTIST", Utf16ToUtf8(AsOneLine(tags.artist)));
+    if (tags.track > 0) {
+        add("TRACKNUMBER", std::to_string(tags.track));
+        if (tags.trackTotal > 0)
+            add("TRACKTOTAL", std::to_string(tags.trackTotal));
+    }
+    return comments;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::uint32_t OggSerialNumber(const AudioFileTags& tags)
+{
+    // FNV-1a over the comments: the same on every machine and every run.
+    std::uint32_t hash = 2166136261u;
+    for (const auto& [name, value] : VorbisComments(tags))
+        for (const std::string& part : {name, value})
+            for (const char c : part + '\n') {
+                hash ^= static_cast<unsigned char>(c);
+                hash *= 16777619u;
+            }
+    return hash;
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+// The tags of an Ogg Opus, Ogg Vorbis or FLAC file, as the Vorbis comments
+// players read: name and UTF-8 value, empty texts and unknown numbers left out.
+
+#include "engine/files/FileTypes.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+std::vector<std::pair<std::string, std::string>> VorbisComments(const AudioFileTags& tags);
+
+// The serial number of an Ogg file's stream, from its tags: the same file
+// gets the same bytes on every save, and the pieces of one book (other
+// titles, other track numbers) get different numbers, so that even files
+// joined end to end stay valid Ogg.
+std::uint32_t OggSerialNumber(const AudioFileTags& tags);
+
+}  // namespace engine

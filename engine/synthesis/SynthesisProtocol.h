@@ -1,0 +1,67 @@
+#pragma once
+// What the voice and a synthesis worker process say to each other over a
+// local socket. The voice sends a request: the parts of one piece of text,
+// each with the engine voice and speed to read it at. The worker answers with
+// the piece's audio (22050 Hz mono 16-bit samples, in blocks as the engine
+// makes them) and then an end record carrying the synthesis result. Both ends
+// run on the same machine from the same build, so numbers are in the host's
+// byte order.
+
+#include "engine/Result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// One call of the engine: a text with the voice that reads it.
+struct SynthesisPart {
+    std::string text;   // UTF-8 plain text, no NUL
+    std::string voice;  // as espeak_SetVoiceByName takes it
+    int wordsPerMinute = 175;
+    bool endPause = false;
+
+    bool operator==(const SynthesisPart&) const = default;
+};
+
+// Writes a request to a blocking descriptor: u32 part count, then for each
+// part i32 speed, u8 end pause, u32 voice length, the voice, u32 text length,
+// the text. False when the other end has gone.
+bool WriteRequest(int fd, const std::vector<SynthesisPart>& parts);
+
+// Reads one request from a blocking descriptor. Empty on a clean end of input
+// before a request starts; nullopt when the input ends inside one or is not a
+// request (a voice or text longer than the protocol allows).
+std::optional<std::vector<SynthesisPart>> ReadRequest(int fd, bool& endOfInput);
+
+// Reply records: u32 kind, u32 payload length, the payload. A worker says
+// Ready, with no payload, once its engine has started, before any request.
+enum class ReplyKind : std::uint32_t { Audio = 1, End = 2, Ready = 3 };
+
+// Writes a block of samples, or the end of the piece with its result, to a
+// blocking descriptor; false when the other end has gone.
+bool WriteAudioReply(int fd, const std::int16_t* samples, std::size_t count);
+bool WriteEndReply(int fd, const Result<>& result);
+bool WriteReadyReply(int fd);
+
+// Collects reply records from the bytes of a non-blocking reader as they come.
+class ReplyReader {
+public:
+    struct Record {
+        ReplyKind kind;
+        std::vector<std::int16_t> samples;  // of an audio record
+        Result<> result;                   // of an end record
+    };
+
+    void Feed(const std::uint8_t* bytes, std::size_t count);
+    // The next whole record, if one has arrived; false on a malformed stream.
+    bool Next(std::optional<Record>& record);
+
+private:
+    std::vector<std::uint8_t> m_buffer;
+    std::size_t m_consumed = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#pragma once
+// Synthesis on every core: a pool of worker processes (tembrix-speech-worker),
+// each with its own engine, that synthesise the pieces of a text at once while
+// their audio is delivered strictly in text order. Pieces go to the workers
+// in turn, so the same text gives the same audio on every run.
+//
+// The pool belongs to one voice and is used from that voice's thread only.
+// Workers start when first needed and stay for the next text; a worker that
+// dies or stops answering fails the text being synthesised, and then every
+// worker is stopped, as when the text is cancelled, so none is left running.
+// A worker also ends by itself when its parent goes.
+
+#include "engine/synthesis/SynthesisProtocol.h"
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace engine {
+
+// The number of engines that keeps every core busy: one a core.
+unsigned SynthesisJobsForThisMachine();
+
+// The installed worker program, in libexec/tembrix/ beside the bin/ folder
+// of the running program (as in the build tree), or empty when there is none.
+std::string SynthesisWorkerProgram();
+
+// Whether `program` starts and says its engine is ready; when it does not, a
+// voice synthesises in the program itself.
+bool SynthesisWorkerProgramStarts(const std::string& program);
+
+struct SynthesisWorkerOptions {
+    std::string program;  // the worker program to start
+    unsigned count = 1;   // workers at most
+    // A worker that produces nothing for this long while it has a piece (or
+    // after it has started, before it says it is ready) is taken to be hung.
+    std::chrono::milliseconds hangTimeout{30000};
+};
+
+struct SynthesisPiece {
+    std::vector<SynthesisPart> parts;
+    unsigned long position = 0;  // where the piece starts in the text, for progress
+    unsigned long length = 0;
+};
+
+class SynthesisWorkers {
+public:
+    // Fills `piece` with the next piece of the text; false when there is none.
+    using NextPiece = std::function<bool(SynthesisPiece& piece)>;
+    // The piece whose audio comes next; called in text order.
+    using PieceStarts = std::function<void(const SynthesisPiece& piece)>;
+    // Engine samples of the current piece; false stops the synthesis.
+    using Audio = std::function<bool(const std::int16_t* samples, std::size_t count)>;
+    using Cancelled = std::function<bool()>;
+
+    explicit SynthesisWorkers(SynthesisWorkerOptions options);
+    ~SynthesisWorkers();
+    SynthesisWorkers(const SynthesisWorkers&) = delete;
+    SynthesisWorkers& operator=(const SynthesisWorkers&) = delete;
+
+    unsigned Count() const { return m_count; }
+    // Starts one worker if none runs; false when none can start.
+    bool EnsureStarted();
+
+    // Synthesises every piece and delivers the audio in order. Succeeds when
+    // all was delivered, and when `audio` refused a block or `cancelled`
+    // turned true (the workers are then stopped); fails with an engine's
+    // failure for a piece, or with WorkerFailed.
+    Result<> Synthesize(const NextPiece& next, const PieceStarts& starts, const Audio& audio,
+                       const Cancelled& cancelled);
+
+    // Stops every worker at once.
+    void StopAll();
+
+private:
+    struct Worker {
+        pid_t pid = -1;
+        int socket = -1;
+        ReplyReader replies;
+        long piece = -1;  // the index of the piece it synthesises, or -1 when idle
+        std::chrono::milliseconds silent{0};
+    };
+    struct Pending {
+        SynthesisPiece piece;
+        long index = 0;
+        bool sent = false;
+        bool done = false;
+        Result<> result;
+        std::vector<std::int16_t> audio;  // not yet delivered
+    };
+
+    // Starts a worker and waits until it says its engine is ready.
+    bool Start(Worker& worker);
+    bool WaitUntilReady(Worker& worker);
+    void Stop(Worker& worker);
+    void ReapIdle();
+    // The worker that synthesises piece `piece` of a text: always the same
+    // one for the same piece, started when first needed. Null when none can start.
+    Worker* WorkerFor(long piece);
+    // Reads what the workers have sent, waiting up to `wait`; false when a
+    // worker failed.
+    bool Collect(std::deque<Pending>& window, std::chrono::milliseconds wait);
+
+    std::string m_program;
+    unsigned m_count;
+    std::chrono::milliseconds m_hangTimeout;
+    std::vector<Worker> m_workers;
+};
+
+}  // namespace engine

@@ -1,0 +1,338 @@
+#include "engine/voice/SpeakingVoice.h"
+
+#include "engine/synthesis/EspeakEngine.h"
+#include "engine/synthesis/MandarinFrontEnd.h"
+#include "engine/synthesis/SpeechText.h"
+#include "engine/voice/SampleConverter.h"
+
+#include <algorithm>
+#include <array>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+// Names the calling thread for the failures of what it queues. Unlike thread
+// ids, these numbers are never reused when threads end and others start.
+std::uint64_t CallerId()
+{
+    static std::atomic<std::uint64_t> next{1};
+    thread_local const std::uint64_t id = next++;
+    return id;
+}
+
+// Synthesises the pieces one after another on this process's own engine.
+Result<> SynthesizeHere(const SynthesisWorkers::NextPiece& next, const SynthesisWorkers::PieceStarts& starts,
+                        const SynthesisWorkers::Audio& audio, const SynthesisWorkers::Cancelled& stopped)
+{
+    SynthesisPiece piece;
+    while (!stopped() && next(piece)) {
+        starts(piece);
+        for (const SynthesisPart& part : piece.parts) {
+            if (stopped())
+                break;
+            Result<> spoken = EspeakEngine::Instance().Synthesize(part.text, part.voice, part.wordsPerMinute,
+                                                                  part.endPause, audio);
+            if (!spoken.Ok())
+                return spoken;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+int WordsPerMinute(int rate)
+{
+    // Chosen by measuring the length of Mandarin read through the front end
+    // (bench/RateBench.cpp): from 0 upwards each step is faster by the tenth
+    // root of three, from 0 downwards each is slower by equal ratios down to
+    // the engine's slowest. At 450 words a minute and above eSpeak NG speeds
+    // up in another way, which for Mandarin is slower than just below 450;
+    // so +1 to +9 stay below it, and only +10 is three times the usual speed.
+    static constexpr std::array<int, kFastestRate - kSlowestRate + 1> kSpeeds = {
+        EspeakEngine::kSlowestWordsPerMinute, 91, 98, 106, 114, 123, 131, 142, 153, 164,
+        EspeakEngine::kNormalWordsPerMinute, 193, 211, 230, 250, 273, 296, 322, 355, 391,
+        3 * EspeakEngine::kNormalWordsPerMinute};
+    return kSpeeds[static_cast<std::size_t>(std::clamp(rate, kSlowestRate, kFastestRate) - kSlowestRate)];
+}
+
+Result<std::shared_ptr<Voice>> CreateVoice(const VoiceOptions& options)
+{
+    Result<std::shared_ptr<SpeakingVoice>> voice = SpeakingVoice::Create(options);
+    if (!voice.Ok())
+        return voice.GetError();
+    return std::shared_ptr<Voice>(std::move(voice).Value());
+}
+
+bool SpeakingVoice::EndsWithEllipsis(std::u16string_view piece)
+{
+    while (!piece.empty() && std::u16string_view(u" \t\r\n\u3000”’」』）)\"'").find(piece.back()) != std::u16string_view::npos)
+        piece.remove_suffix(1);
+    return piece.ends_with(u"…") || piece.ends_with(u"⋯") || piece.ends_with(u"...");
+}
+
+Result<std::shared_ptr<SpeakingVoice>> SpeakingVoice::Create(const VoiceOptions& options)
+{
+    if (Result<> started = EspeakEngine::Instance().Initialize(); !started.Ok())
+        return started.GetError();
+    try {
+        return std::shared_ptr<SpeakingVoice>(new SpeakingVoice(options));  // starts the voice's thread
+    } catch (const std::system_error&) {
+        return Error{Failure::NoThread};
+    }
+}
+
+SpeakingVoice::SpeakingVoice(const VoiceOptions& options) : m_options(options)
+{
+    if (!InstalledVoices().empty())
+        m_voice = InstalledVoices().front();
+    m_thread = std::thread([this] { Run(); });
+}
+
+SpeakingVoice::~SpeakingVoice()
+{
+    Purge();
+    {
+        std::lock_guard lock(m_lock);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void SpeakingVoice::SetVoice(const VoiceInfo& voice)
+{
+    std::lock_guard lock(m_lock);
+    m_voice = voice;
+}
+
+VoiceInfo SpeakingVoice::CurrentVoice() const
+{
+    std::lock_guard lock(m_lock);
+    return m_voice;
+}
+
+void SpeakingVoice::SetRate(int rate)
+{
+    m_rate = std::clamp(rate, kSlowestRate, kFastestRate);
+}
+
+Result<> SpeakingVoice::SetVolume(unsigned volume)
+{
+    if (volume > 100)
+        return Error{Failure::InvalidArgument};
+    m_volume = volume;
+    return {};
+}
+
+void SpeakingVoice::Purge()
+{
+    std::deque<Item> dropped;
+    std::shared_ptr<Output> speakingTo;
+    {
+        std::lock_guard lock(m_lock);
+        dropped.swap(m_queue);
+        ++m_purges;
+        speakingTo = m_speakingTo;
+    }
+    m_changed.notify_all();
+    // A device waiting for room stops waiting and drops what it holds.
+    if (speakingTo)
+        speakingTo->Abort();
+    // The dropped texts end here, and release their outputs, outside the lock.
+    for (const Item& item : dropped)
+        if (item.observer)
+            item.observer->SpeechEnded({});
+}
+
+Result<> SpeakingVoice::Speak(std::u16string text, std::shared_ptr<Output> output,
+                              std::shared_ptr<SpeechObserver> observer)
+{
+    if (!output)
+        return Error{Failure::InvalidArgument};
+    // A device connects now, so that a missing sound server fails this call;
+    // a file that can no longer be written fails it too.
+    if (Result<> prepared = output->PrepareForSpeech(); !prepared.Ok())
+        return prepared;
+    Item item{std::move(text), std::move(output), std::move(observer), {}, CallerId()};
+    {
+        std::lock_guard lock(m_lock);
+        item.engineVoice = m_voice.engineVoice;
+        m_queue.push_back(std::move(item));
+    }
+    m_changed.notify_all();
+    return {};
+}
+
+Result<> SpeakingVoice::TakeFailureOfCaller()
+{
+    const auto mine = std::find_if(m_failures.begin(), m_failures.end(),
+                                   [caller = CallerId()](const PendingFailure& f) { return f.caller == caller; });
+    if (mine == m_failures.end())
+        return {};
+    const Result<> result = mine->result;
+    m_failures.erase(mine);
+    return result;
+}
+
+Result<> SpeakingVoice::WaitUntilDone()
+{
+    std::unique_lock lock(m_lock);
+    m_changed.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+    return TakeFailureOfCaller();
+}
+
+std::optional<Result<>> SpeakingVoice::WaitUntilDone(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_lock);
+    if (!m_changed.wait_for(lock, timeout, [this] { return m_queue.empty() && !m_busy; }))
+        return std::nullopt;
+    return TakeFailureOfCaller();
+}
+
+void SpeakingVoice::Run()
+{
+    std::unique_lock lock(m_lock);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        if (m_stopping) {
+            // The workers were started by this thread and end with it.
+            lock.unlock();
+            m_workers.reset();
+            break;
+        }
+        Item item = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_busy = true;
+        m_speakingTo = item.output;
+        const std::uint64_t generation = m_purges;
+        lock.unlock();
+
+        Result<> result = SpeakItem(item, generation);
+
+        lock.lock();
+        const bool purged = m_purges != generation;
+        const bool moreForThisOutput = !purged && !m_queue.empty() && m_queue.front().output == item.output;
+        lock.unlock();
+        // A device plays out (or, after a purge, drops) what it holds once no
+        // more speech follows for it; a file makes all it holds readable.
+        if (!moreForThisOutput)
+            result = FirstFailure(result, item.output->EndOfSpeech(purged));
+        if (item.observer)
+            item.observer->SpeechEnded(result);
+        // The output is released before the voice reports itself idle, so the
+        // caller's own release of a file is its last and closes it.
+        item.output.reset();
+        item.observer.reset();
+
+        lock.lock();
+        std::shared_ptr<Output> finished = std::move(m_speakingTo);
+        lock.unlock();
+        finished.reset();
+        lock.lock();
+        if (!result.Ok()) {
+            const bool callerHasOne = std::any_of(m_failures.begin(), m_failures.end(),
+                                                  [&](const PendingFailure& f) { return f.caller == item.caller; });
+            if (!callerHasOne)
+                m_failures.push_back({item.caller, result});
+        }
+        m_busy = false;
+        m_changed.notify_all();
+    }
+}
+
+SynthesisWorkers* SpeakingVoice::WorkersFor(const Output& output, std::size_t textUnits)
+{
+    const unsigned jobs = m_options.synthesisJobs > 0 ? m_options.synthesisJobs : SynthesisJobsForThisMachine();
+    if (output.PlaysLive() || jobs < 2 || textUnits <= kSpeechPieceUnits)
+        return nullptr;
+    if (!m_workers || m_workers->Count() != jobs) {
+        std::string program = m_options.workerProgram.empty() ? SynthesisWorkerProgram() : m_options.workerProgram;
+        if (program.empty())
+            return nullptr;
+        m_workers = std::make_unique<SynthesisWorkers>(
+            SynthesisWorkerOptions{std::move(program), jobs, m_options.workerHangTimeout});
+    }
+    return m_workers->EnsureStarted() ? m_workers.get() : nullptr;
+}
+
+Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
+{
+    Output& output = *item.output;
+    const Result<OutputLayout> layout = output.Layout();
+    if (!layout.Ok())
+        return layout.GetError();
+    const unsigned channels = layout->channels;
+    SampleConverter converter(EspeakEngine::kSampleRate, layout->rate, channels);
+    if (!converter.IsValid())
+        return Error{Failure::UnsupportedFormat};
+
+    std::vector<std::int16_t> frames;
+    Result<> writeStatus = output.Status();
+    auto deliver = [&]() -> bool {
+        if (!frames.empty() && writeStatus.Ok())
+            writeStatus = output.Write(frames.data(), frames.size() / channels);
+        frames.clear();
+        return writeStatus.Ok();
+    };
+    auto stopped = [&] { return m_purges != generation || !writeStatus.Ok(); };
+
+    // Mandarin voices read what the front end decides; the others read the
+    // text themselves. The front end runs here, once, whoever synthesises.
+    const std::shared_ptr<const reading::Reader> reader = ReaderForVoice(item.engineVoice);
+    const std::string englishVoice = EnglishVoiceFor(item.engineVoice);
+    SpeechTextPieces pieces(item.text, kSpeechPieceUnits);
+    auto nextPiece = [&](SynthesisPiece& out) {
+        const std::size_t start = pieces.Position();
+        std::u16string_view piece;
+        bool endsClause = false;
+        if (!pieces.Next(piece, endsClause))
+            return false;
+        out.position = static_cast<unsigned long>(start);
+        out.length = static_cast<unsigned long>(pieces.Position() - start);
+        // Inside the text a piece that ends a sentence keeps its pause; the
+        // text's own end has none, as when eSpeak NG reads a text whole.
+        // A text that trails off (他说……) ends with the pause an ellipsis makes.
+        const bool endPause = pieces.AtEnd() ? EndsWithEllipsis(piece) : endsClause;
+        const int speed = WordsPerMinute(m_rate);
+        out.parts.clear();
+        if (!reader) {
+            out.parts.push_back({SpeechTextToUtf8(piece), item.engineVoice, speed, false});
+        } else {
+            for (reading::SpokenPart& part : reader->Speak(piece)) {
+                const bool english = part.language == reading::SpokenPart::Language::English;
+                out.parts.push_back({std::move(part.text), english ? englishVoice : item.engineVoice, speed, false});
+            }
+        }
+        if (!out.parts.empty())
+            out.parts.back().endPause = endPause;
+        return true;
+    };
+    auto pieceStarts = [&](const SynthesisPiece& piece) {
+        if (item.observer)
+            item.observer->PieceStarted(piece.position, piece.length);
+    };
+    auto audio = [&](const std::int16_t* samples, std::size_t count) {
+        if (stopped())
+            return false;
+        converter.Process(samples, count, m_volume, frames);
+        return deliver();
+    };
+
+    Result<> synthesized;
+    if (SynthesisWorkers* workers = WorkersFor(output, item.text.size()))
+        synthesized = workers->Synthesize(nextPiece, pieceStarts, audio, stopped);
+    else
+        synthesized = SynthesizeHere(nextPiece, pieceStarts, audio, stopped);
+    if (!synthesized.Ok())
+        return synthesized;
+    if (stopped())
+        return writeStatus;
+    converter.Finish(frames);
+    deliver();
+    return writeStatus;
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// The voice behind CreateVoice: its queue, its thread, and how it turns a
+// text into speech (see Voice.h for the contract of its calls). The thread
+// hands the pieces of a text to the synthesiser, here or in worker
+// processes, converts the samples to the output's layout and writes them.
+
+#include "engine/voice/Voice.h"
+#include "engine/synthesis/SynthesisWorkers.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class SpeakingVoice final : public Voice {
+public:
+    // Starts the voice's thread; fails with NoThread when it cannot.
+    static Result<std::shared_ptr<SpeakingVoice>> Create(const VoiceOptions& options);
+    ~SpeakingVoice() override;
+
+    Result<> Speak(std::u16string text, std::shared_ptr<Output> output,
+                   std::shared_ptr<SpeechObserver> observer) override;
+    void Purge() override;
+    Result<> WaitUntilDone() override;
+    std::optional<Result<>> WaitUntilDone(std::chrono::milliseconds timeout) override;
+    void SetVoice(const VoiceInfo& voice) override;
+    VoiceInfo CurrentVoice() const override;
+    void SetRate(int rate) override;
+    int Rate() const override { return m_rate; }
+    Result<> SetVolume(unsigned volume) override;
+    unsigned Volume() const override { return m_volume; }
+
+    // Whether a piece of text trails off in an ellipsis, closing quotes aside.
+    static bool EndsWithEllipsis(std::u16string_view piece);
+
+private:
+    struct Item {
+        std::u16string text;
+        std::shared_ptr<Output> output;
+        std::shared_ptr<SpeechObserver> observer;
+        std::string engineVoice;
+        std::uint64_t caller = 0;  // the thread that queued it
+    };
+
+    // A thread's failure not yet returned by its WaitUntilDone.
+    struct PendingFailure {
+        std::uint64_t caller;
+        Result<> result;
+    };
+
+    explicit SpeakingVoice(const VoiceOptions& options);
+    void Run();
+    Result<> SpeakItem(const Item& item, std::uint64_t generation);
+    Result<> TakeFailureOfCaller();
+    // The worker processes for a text spoken into `output`, or null when the
+    // text is better synthesised here: for a device, a short text, one job,
+    // or where no worker can start.
+    SynthesisWorkers* WorkersFor(const Output& output, std::size_t textUnits);
+
+    const VoiceOptions m_options;
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    VoiceInfo m_voice;
+    std::atomic<int> m_rate{0};
+    std::atomic<unsigned> m_volume{100};
+
+    std::deque<Item> m_queue;
+    std::shared_ptr<Output> m_speakingTo;  // the output of the text being spoken
+    bool m_busy = false;
+    bool m_stopping = false;
+    std::atomic<std::uint64_t> m_purges{0};
+    std::vector<PendingFailure> m_failures;       // at most one a thread
+    std::unique_ptr<SynthesisWorkers> m_workers;  // used and ended by the voice's thread
+    std::thread m_thread;
+};
+
+}  // namespace engine

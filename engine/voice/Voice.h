@@ -1,0 +1,93 @@
+#pragma once
+// The voice: queues texts and speaks each, on a thread of its own, into the
+// output it was queued for, with the installed voice, rate and volume set.
+//
+// Contract of the calls, for every caller on any thread:
+// - Speak copies the text and returns once it is queued. Each queued text
+//   goes to the output it was given, with the voice chosen when it was
+//   queued; rate and volume apply as the speech goes on.
+// - Purge drops the queue and stops the text being spoken within one block
+//   (50 ms of speech); a device drops what it still holds.
+// - WaitUntilDone returns once the queue is empty and the last text has been
+//   written or played out. Its result is the first failure among the texts
+//   the calling thread queued since its previous wait: a failure belongs to
+//   the Speak that caused it, so speech nobody waited for (a preview whose
+//   sound server went away) never fails a later caller's wait.
+// - An observer given with a text hears, on the voice's thread, each piece of
+//   it begin and then the text's end with its own result; a text dropped by
+//   a purge ends too.
+// - Releasing the last reference stops the speech and ends the thread.
+// - A long text spoken into a file is synthesised by worker processes, one a
+//   core, and written in order; a failed worker fails that text only.
+
+#include "engine/Output.h"
+#include "engine/voice/VoiceCatalog.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// What a voice tells about one text it speaks. Called on the voice's thread.
+class SpeechObserver {
+public:
+    virtual ~SpeechObserver() = default;
+    // The piece of the text at `position`, `length` UTF-16 units long, is
+    // being spoken now. Pieces come in the order of the text.
+    virtual void PieceStarted(std::size_t position, std::size_t length) {}
+    // The text has been spoken into its output, which holds all of it, or
+    // was dropped by a purge; `result` is the text's own.
+    virtual void SpeechEnded(const Result<>& result) {}
+};
+
+struct VoiceOptions {
+    // Engines for a long text spoken into a file: 0 for one a core; 1
+    // synthesises in this process, as speech to the device always is.
+    unsigned synthesisJobs = 0;
+    // The worker program; empty for the installed one.
+    std::string workerProgram;
+    // A worker silent for this long with a piece to synthesise has hung: its
+    // text fails, and every worker is stopped.
+    std::chrono::milliseconds workerHangTimeout{30000};
+};
+
+// The rate adjustment: 0 is the usual speed.
+inline constexpr int kSlowestRate = -10;
+inline constexpr int kFastestRate = 10;
+
+// eSpeak NG's speed for a rate of -10 to 10: the engine's slowest (80 words
+// a minute) at -10, 175 at 0, three times that at +10, and every step faster
+// than the one below it.
+int WordsPerMinute(int rate);
+
+class Voice {
+public:
+    virtual ~Voice() = default;
+
+    // Queues `text` (plain text: markup is never parsed) for `output`.
+    // Fails at once when the output cannot take speech (no sound server, a
+    // file that can no longer be written).
+    virtual Result<> Speak(std::u16string text, std::shared_ptr<Output> output,
+                           std::shared_ptr<SpeechObserver> observer = nullptr) = 0;
+    virtual void Purge() = 0;
+    virtual Result<> WaitUntilDone() = 0;
+    // As WaitUntilDone, or nothing when the speech goes on past `timeout`.
+    virtual std::optional<Result<>> WaitUntilDone(std::chrono::milliseconds timeout) = 0;
+
+    virtual void SetVoice(const VoiceInfo& voice) = 0;
+    virtual VoiceInfo CurrentVoice() const = 0;
+    // Clamped to kSlowestRate..kFastestRate.
+    virtual void SetRate(int rate) = 0;
+    virtual int Rate() const = 0;
+    // 0 (silence) to 100 (the synthesiser's own level); more is refused.
+    virtual Result<> SetVolume(unsigned volume) = 0;
+    virtual unsigned Volume() const = 0;
+};
+
+// A voice with the first installed voice, the usual rate and full volume.
+// Fails when the synthesiser cannot start (NoEngine, NoThread).
+Result<std::shared_ptr<Voice>> CreateVoice(const VoiceOptions& options = {});
+
+}  // namespace engine

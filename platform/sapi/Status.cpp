@@ -1,0 +1,53 @@
+#include "platform/sapi/Status.h"
+
+#include "platform/sapi/Sapi.h"
+
+namespace sapi {
+
+LONG Win32ErrorOf(engine::Failure failure)
+{
+    using engine::Failure;
+    switch (failure) {
+    case Failure::FileNotFound: return ERROR_FILE_NOT_FOUND;
+    case Failure::PathNotFound: return ERROR_PATH_NOT_FOUND;
+    case Failure::NameTooLong: return ERROR_FILENAME_EXCED_RANGE;
+    case Failure::BadName: return ERROR_INVALID_NAME;
+    case Failure::AccessDenied: return ERROR_ACCESS_DENIED;
+    case Failure::FileExists: return ERROR_FILE_EXISTS;
+    case Failure::InUse: return ERROR_SHARING_VIOLATION;
+    case Failure::DiskFull: return ERROR_DISK_FULL;
+    case Failure::TooManyFiles: return ERROR_TOO_MANY_OPEN_FILES;
+    case Failure::OutOfMemory: return ERROR_NOT_ENOUGH_MEMORY;
+    case Failure::DeviceError: return ERROR_IO_DEVICE;
+    case Failure::NotSupported: return ERROR_NOT_SUPPORTED;
+    case Failure::WriteFault: return ERROR_WRITE_FAULT;
+    case Failure::SystemError: return ERROR_GEN_FAILURE;
+    default: return ERROR_SUCCESS;
+    }
+}
+
+HRESULT StatusOf(const engine::Error& error)
+{
+    using engine::Failure;
+    if (const LONG code = Win32ErrorOf(error.failure); code != ERROR_SUCCESS)
+        return HRESULT_FROM_WIN32(code);
+    switch (error.failure) {
+    case Failure::NoEngine:
+    case Failure::NotReady: return SPERR_UNINITIALIZED;
+    case Failure::NoThread: return SPERR_NO_THREAD;
+    case Failure::NoSuchVoice: return SPERR_NOT_FOUND;
+    case Failure::UnsupportedFormat: return SPERR_UNSUPPORTED_FORMAT;
+    case Failure::DeviceUnavailable: return SPERR_DEVICE_NOT_AVAILABLE;
+    case Failure::DeviceLost: return SPERR_AUDIO_STOPPED;
+    case Failure::WorkerFailed: return SPERR_SYNTHESIS_WORKER_FAILED;
+    case Failure::InvalidArgument: return E_INVALIDARG;
+    default: return E_FAIL;
+    }
+}
+
+HRESULT StatusOf(const engine::Result<>& result)
+{
+    return result.Ok() ? S_OK : StatusOf(result.GetError());
+}
+
+}  // namespace sapi

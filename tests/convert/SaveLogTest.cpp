@@ -1,0 +1,69 @@
+// The save dialog's log for the events a real save cannot be made to give on
+// demand: a text the voice refuses, a playlist that cannot be written, an
+// output format that cannot be read.
+
+#include "convert/RecordedSave.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+FileEnd Ended(int index, const std::u16string& path, FileOutcome outcome, std::optional<engine::Error> error = {})
+{
+    return FileEnd{index, path, outcome, std::move(error), 0};
+}
+
+}  // namespace
+
+TEST(SaveLogTest, EventsBecomeTheLinesOfTheLog)
+{
+    const engine::Error refused{engine::Failure::Failed};
+    const std::u16string kRefused =
+        u"\r\n转换时发生错误，这可能由于字数过多，或者当前选择的语音不可用\r\n请做相应更改后再试.";
+    const struct Row {
+        const char* what;
+        std::function<void(SaveObserver&)> events;
+        std::u16string log;
+    } rows[] = {
+        {"one file the voice refused",
+         [&](SaveObserver& o) {
+             o.SaveStarted({SaveKind::OneFile, u"/o/a.wav", 1});
+             o.FileStarted({0, u"/o/a.wav", {}});
+             o.FileEnded(Ended(0, u"/o/a.wav", FileOutcome::NotHandedOver, refused));
+             o.SaveEnded({});
+         },
+         u"音频文件将保存到:\r\n/o/a.wav\r\n正在保存音频文件..." + kRefused +
+             u"\r\n保存时出现错误\r\n访问 /o/a.wav 时发生了意外错误。\r\n保存工作已经结束！"},
+        {"the voice refused the second file, and the playlist of the first cannot be written",
+         [&](SaveObserver& o) {
+             o.SaveStarted({SaveKind::NumberedFiles, u"/o/b", 3});
+             o.FileStarted({0, u"/o/b/b1.wav", u"第一回"});
+             o.FileEnded(Ended(0, u"/o/b/b1.wav", FileOutcome::Saved));
+             o.FileStarted({1, u"/o/b/b2.wav", {}});
+             o.FileEnded(Ended(1, u"/o/b/b2.wav", FileOutcome::NotHandedOver, refused));
+             o.PlaylistWritten({u"/o/b/b.m3u8", engine::Error{engine::Failure::DiskFull, 28}});
+             o.SaveEnded({});
+         },
+         u"共有3个音频文件将保存到文件夹中:\r\n/o/b\r\n\r\n\r\n正在保存音频文件:\r\n/o/b/b1.wav 第一回\r\n保存完成！"
+         u"\r\n\r\n正在保存音频文件:\r\n/o/b/b2.wav" + kRefused +
+             u"\r\n\r\n播放列表保存时出现错误:\r\n/o/b/b.m3u8\r\n写入 /o/b/b.m3u8 时磁盘已满。\r\n保存工作已经结束！"},
+        {"an output format that cannot be read fails the first file; the others are not tried",
+         [&](SaveObserver& o) {
+             o.SaveStarted({SaveKind::NumberedFiles, u"/o/c", 2});
+             o.FileStarted({0, u"/o/c/c1.wav", {}});
+             o.FileEnded(Ended(0, u"/o/c/c1.wav", FileOutcome::Failed, engine::Error{engine::Failure::UnsupportedFormat}));
+             o.FileStarted({1, u"/o/c/c2.wav", {}});
+             o.FileEnded(Ended(1, u"/o/c/c2.wav", FileOutcome::NotTried));
+             o.SaveEnded({});
+         },
+         u"共有2个音频文件将保存到文件夹中:\r\n/o/c\r\n\r\n\r\n正在保存音频文件:\r\n/o/c/c1.wav\r\n保存时出现错误"
+         u"\r\n当前选择的输出格式无法保存为文件，请在主窗口的“输出格式”中另选一种格式。"
+         u"\r\n\r\n正在保存音频文件:\r\n/o/c/c2.wav\r\n保存时出现错误\r\n前面的文件出错，这个文件没有保存。\r\n保存工作已经结束！"},
+    };
+    for (const Row& row : rows) {
+        RecordedLog view;
+        LoggedSave log(view);
+        row.events(log);
+        EXPECT_EQ(view.log, row.log) << row.what;
+    }
+}

@@ -1,0 +1,218 @@
+// A long text spoken into a file is synthesised by worker processes: the audio
+// is the same as with one engine, in text order, and the workers end with the
+// text when one of them fails, hangs or the speech is stopped.
+
+#include "engine/files/AudioFile.h"
+#include "engine/synthesis/SynthesisWorkers.h"
+#include "support/Audio.h"
+#include "support/EngineSpeech.h"
+#include "support/Corpus.h"
+#include "support/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <sndfile.h>
+
+using namespace testsupport;
+
+namespace {
+
+constexpr const char* kWorker = "tembrix-speech-worker";
+
+std::vector<short> Samples(const std::filesystem::path& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        return {};
+    std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
+    samples.resize(static_cast<std::size_t>(sf_read_short(file, samples.data(), static_cast<sf_count_t>(samples.size()))));
+    sf_close(file);
+    return samples;
+}
+
+std::u16string Repeat(const std::u16string& text, int times)
+{
+    std::u16string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// Sentences without commas whose lengths differ, so that the lengths of the
+// stretches of speech between the pauses show their order.
+std::u16string SentencesOfDifferentLengths()
+{
+    const std::u16string words = u"天下大势分久必合合久必分周末七国分争并入于秦及秦灭之后楚汉分争又并入于汉"
+                                 u"汉朝自高祖斩白蛇而起义一统天下后来光武中兴传至献帝遂分为三国";
+    std::u16string text;
+    for (int length : {6, 30, 12, 44, 18, 36, 9, 26, 50, 15, 33, 21, 40, 8, 28, 47, 11, 24})
+        text += words.substr(0, static_cast<std::size_t>(length)) + (length % 3 ? u"。" : u"有3个人说OK。");
+    return text;
+}
+
+// The lengths, in 10 ms windows, of the stretches of speech between pauses of
+// a quarter second or more.
+std::vector<int> SentenceLengths(const std::vector<short>& samples)
+{
+    constexpr std::size_t window = 220;
+    std::vector<int> lengths;
+    int speech = 0, silence = 0;
+    for (std::size_t start = 0; start + window <= samples.size(); start += window) {
+        int peak = 0;
+        for (std::size_t i = start; i < start + window; ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        if (peak > 300) {
+            if (silence >= 25 && speech > 0) {
+                lengths.push_back(speech);
+                speech = 0;
+            }
+            speech += 1 + (speech > 0 ? silence : 0);
+            silence = 0;
+        } else {
+            ++silence;
+        }
+    }
+    if (speech > 0)
+        lengths.push_back(speech);
+    return lengths;
+}
+
+void ExpectSameSentences(const std::vector<int>& one, const std::vector<int>& many, const char* name)
+{
+    ASSERT_EQ(many.size(), one.size()) << name;
+    for (std::size_t i = 0; i < one.size(); ++i)
+        EXPECT_NEAR(many[i], one[i], 3 + one[i] / 20) << name << ", sentence " << i;
+}
+
+const engine::AudioFormat kMono = engine::PcmFormat(22050, 16, 1);
+
+class ParallelSynthesisTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(engine::SynthesisWorkerProgram().empty()); }
+};
+
+// Starts speaking a long text into `path` with two workers, and waits until
+// both run and the file has grown past a megabyte.
+struct LongSpeech {
+    std::shared_ptr<engine::Voice> voice;
+    std::shared_ptr<engine::AudioFile> file;
+};
+
+LongSpeech StartLongSpeech(const std::filesystem::path& path, const engine::VoiceOptions& options)
+{
+    LongSpeech speech{MakeEngineVoice(options), nullptr};
+    engine::Result<std::shared_ptr<engine::AudioFile>> file =
+        engine::AudioFile::Create(path.string(), engine::FileType::Wav, kMono);
+    if (!speech.voice || !file.Ok())
+        return {};
+    speech.file = file.Value();
+    if (!speech.voice->Speak(LongText(40000), speech.file).Ok())
+        return {};
+    if (!WaitUntil([] { return ChildProcesses(kWorker).size() == 2; }) ||
+        !WaitUntil([&] { return std::filesystem::file_size(path) > 1000000; }))
+        return {};
+    return speech;
+}
+
+engine::VoiceOptions TwoWorkers()
+{
+    engine::VoiceOptions options;
+    options.synthesisJobs = 2;
+    return options;
+}
+
+}  // namespace
+
+TEST_F(ParallelSynthesisTest, WorkersGiveTheSameAudioInTextOrder)
+{
+    const struct Row {
+        const char* name;
+        std::u16string text;
+        bool usesWorkers;
+        bool sentencesInOrder;
+    } rows[] = {
+        {"sentences of different lengths, numbers and English words", SentencesOfDifferentLengths(), true, true},
+        {"one long sentence without a sentence end", Repeat(u"我们一起去公园散步看花", 50), true, false},
+        {"a text shorter than a piece", u"你好，世界。", false, true},
+    };
+    TempDir dir;
+    for (const Row& row : rows) {
+        const std::shared_ptr<engine::Voice> single = MakeEngineVoice(1);
+        ASSERT_TRUE(SpeakIntoWav(*single, dir / "single.wav", kMono, row.text).Ok()) << row.name;
+
+        std::shared_ptr<engine::Voice> parallel = MakeEngineVoice(2);
+        ASSERT_TRUE(SpeakIntoWav(*parallel, dir / "parallel.wav", kMono, row.text).Ok()) << row.name;
+        // The workers stay for the voice's next text, and end with the voice.
+        EXPECT_EQ(!ChildProcesses(kWorker).empty(), row.usesWorkers) << row.name;
+        parallel.reset();
+        EXPECT_TRUE(ChildProcesses(kWorker).empty()) << row.name;
+
+        const std::vector<short> one = Samples(dir / "single.wav");
+        const std::vector<short> many = Samples(dir / "parallel.wav");
+        ASSERT_GT(one.size(), 22050u) << row.name;
+        // Every piece is the same engine call wherever it runs, so a piece out
+        // of place or a block lost or doubled shows as a difference.
+        EXPECT_NEAR(static_cast<double>(many.size()), static_cast<double>(one.size()), one.size() * 0.005) << row.name;
+        // eSpeak NG carries a little state from one call to the next, so the
+        // samples differ slightly with the engine a piece meets; the length
+        // and the order of the sentences do not.
+        EXPECT_EQ(SentenceLengths(many).size(), SentenceLengths(one).size()) << row.name;
+        if (row.sentencesInOrder)
+            ExpectSameSentences(SentenceLengths(one), SentenceLengths(many), row.name);
+    }
+}
+
+TEST_F(ParallelSynthesisTest, AKilledOrHungWorkerFailsTheTextAndLeavesNoWorkerBehind)
+{
+    engine::VoiceOptions hangsSoon = TwoWorkers();
+    hangsSoon.workerHangTimeout = std::chrono::milliseconds(1500);
+    const struct Row {
+        const char* what;
+        int signal;
+        engine::VoiceOptions options;
+    } rows[] = {
+        {"killed", SIGKILL, TwoWorkers()},
+        {"stopped: silent past the pool's hang timeout", SIGSTOP, hangsSoon},
+    };
+    for (const Row& row : rows) {
+        TempDir dir;
+        const LongSpeech speech = StartLongSpeech(dir / "failed.wav", row.options);
+        ASSERT_TRUE(speech.voice) << row.what;
+
+        kill(ChildProcesses(kWorker).front(), row.signal);
+        const engine::Result<> spoken = speech.voice->WaitUntilDone();
+        ASSERT_FALSE(spoken.Ok()) << row.what;
+        EXPECT_EQ(spoken.GetError().failure, engine::Failure::WorkerFailed) << row.what;
+        EXPECT_TRUE(ChildProcesses(kWorker).empty()) << row.what;
+
+        // What was written before the failure is a whole file.
+        EXPECT_TRUE(speech.file->Close().Ok()) << row.what;
+        const WavInfo failed = ReadWav(dir / "failed.wav");
+        ASSERT_TRUE(failed.opened) << row.what;
+        EXPECT_GT(failed.seconds, 10.0) << row.what;
+        EXPECT_EQ(failed.decodedFrames, failed.frames) << row.what;
+
+        // The next text starts new workers.
+        EXPECT_TRUE(SpeakIntoWav(*speech.voice, dir / "after.wav", kMono, LongText(1000)).Ok()) << row.what;
+        EXPECT_FALSE(ChildProcesses(kWorker).empty()) << row.what;
+    }
+}
+
+TEST_F(ParallelSynthesisTest, StoppingTheSpeechStopsEveryWorker)
+{
+    TempDir dir;
+    const LongSpeech speech = StartLongSpeech(dir / "stopped.wav", TwoWorkers());
+    ASSERT_TRUE(speech.voice);
+
+    speech.voice->Purge();
+    EXPECT_TRUE(speech.voice->WaitUntilDone().Ok());
+    EXPECT_TRUE(ChildProcesses(kWorker).empty());
+    EXPECT_TRUE(speech.file->Close().Ok());
+    const WavInfo stopped = ReadWav(dir / "stopped.wav");
+    ASSERT_TRUE(stopped.opened);
+    EXPECT_EQ(stopped.decodedFrames, stopped.frames);
+}
