@@ -34,7 +34,6 @@ public:
     virtual INT_PTR DoModal();
 
     CString GetPathName() const;   // the full path
-    CString GetFileName() const;   // the last component
     CString GetFileTitle() const;  // the last component without its last extension
 
     // The filter as the toolkit takes it: one "text (patterns)" line per entry.

@@ -128,12 +128,6 @@ CString CFileDialog::GetPathName() const
     return m_pathName;
 }
 
-CString CFileDialog::GetFileName() const
-{
-    const int slash = m_pathName.ReverseFind(u'/');
-    return m_pathName.Mid(slash + 1);
-}
-
 CString CFileDialog::GetFileTitle() const
 {
     return FileTitleOfPath(m_pathName);
