@@ -134,7 +134,7 @@ Result<> PulseStream::Write(const void* data, std::size_t bytes)
 {
     const auto* next = static_cast<const unsigned char*>(data);
     pa_threaded_mainloop_lock(m_loop);
-    Result<> hr = {};
+    Result<> hr;
     while (bytes > 0 && !Interrupted()) {
         if (pa_stream_get_state(m_stream) != PA_STREAM_READY) {
             hr = Error{Failure::DeviceLost};

@@ -7,6 +7,7 @@
 #include "engine/files/FileTypes.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace engine {
 
@@ -20,6 +21,16 @@ public:
     // Completes the file; nothing is written after.
     virtual Result<> Close() = 0;
 };
+
+// A writer of type W opened with `arguments` (W::Open), or why it could not be.
+template <typename W, typename... Arguments>
+Result<std::unique_ptr<AudioFileWriter>> OpenedWriter(Arguments&&... arguments)
+{
+    auto writer = std::make_unique<W>();
+    if (Result<> opened = writer->Open(std::forward<Arguments>(arguments)...); !opened.Ok())
+        return opened.GetError();
+    return std::unique_ptr<AudioFileWriter>(std::move(writer));
+}
 
 // A WAV file in `format`'s coding, rate and channels; no tags.
 Result<std::unique_ptr<AudioFileWriter>> OpenWavFile(const std::string& path, const AudioFormat& format,

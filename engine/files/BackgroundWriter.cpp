@@ -108,7 +108,7 @@ private:
     std::deque<std::vector<std::int16_t>> m_queue;
     bool m_busy = false;
     bool m_ending = false;
-    Result<> m_status = {};
+    Result<> m_status;
     std::thread m_thread;  // last: starts once everything it uses is set up
 };
 

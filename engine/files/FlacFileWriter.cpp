@@ -62,7 +62,8 @@ public:
             m_out.Discard();
             if (!m_status.Ok())
                 return m_status;
-            return init == FLAC__STREAM_ENCODER_INIT_STATUS_ENCODER_ERROR ? Error{Failure::Failed} : Error{Failure::UnsupportedFormat};
+            const bool encoderFailed = init == FLAC__STREAM_ENCODER_INIT_STATUS_ENCODER_ERROR;
+            return Error{encoderFailed ? Failure::Failed : Failure::UnsupportedFormat};
         }
         m_open = true;
         return {};
@@ -127,7 +128,7 @@ private:
     ByteFile m_out;
     std::uint64_t m_position = 0;  // where the encoder writes next
     bool m_open = false;
-    Result<> m_status = {};
+    Result<> m_status;
 };
 
 }  // namespace
@@ -135,10 +136,7 @@ private:
 Result<std::unique_ptr<AudioFileWriter>> OpenFlacFile(const std::string& path, const AudioFormat& format,
                                                       const AudioFileTags& tags)
 {
-    auto writer = std::make_unique<FlacFileWriter>();
-    if (Result<> opened = writer->Open(path, format.rate, format.channels, tags); !opened.Ok())
-        return opened.GetError();
-    return std::unique_ptr<AudioFileWriter>(std::move(writer));
+    return OpenedWriter<FlacFileWriter>(path, format.rate, format.channels, tags);
 }
 
 }  // namespace engine

@@ -127,7 +127,7 @@ private:
     std::uint64_t m_audioStart = 0;
     std::vector<unsigned char> m_buffer;
     bool m_open = false;
-    Result<> m_status = {};
+    Result<> m_status;
 };
 
 }  // namespace
@@ -135,10 +135,7 @@ private:
 Result<std::unique_ptr<AudioFileWriter>> OpenMp3File(const std::string& path, const AudioFormat& format,
                                                      const AudioFileTags& tags)
 {
-    auto writer = std::make_unique<Mp3FileWriter>();
-    if (Result<> opened = writer->Open(path, format.rate, format.channels, tags); !opened.Ok())
-        return opened.GetError();
-    return std::unique_ptr<AudioFileWriter>(std::move(writer));
+    return OpenedWriter<Mp3FileWriter>(path, format.rate, format.channels, tags);
 }
 
 }  // namespace engine

@@ -99,7 +99,7 @@ private:
     OggOpusEnc* m_encoder = nullptr;
     ByteFile m_out;
     bool m_open = false;
-    Result<> m_status = {};
+    Result<> m_status;
 };
 
 }  // namespace
@@ -107,10 +107,7 @@ private:
 Result<std::unique_ptr<AudioFileWriter>> OpenOpusFile(const std::string& path, const AudioFormat& format,
                                                       const AudioFileTags& tags)
 {
-    auto writer = std::make_unique<OpusFileWriter>();
-    if (Result<> opened = writer->Open(path, format.rate, format.channels, tags); !opened.Ok())
-        return opened.GetError();
-    return std::unique_ptr<AudioFileWriter>(std::move(writer));
+    return OpenedWriter<OpusFileWriter>(path, format.rate, format.channels, tags);
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // Turning a RIFF WAV file that has grown past 4 GiB into RF64 in place (EBU
 // Tech 3306). The file must hold a 28-byte JUNK chunk before its data, as the
-// file stream reserves one: the JUNK chunk's room becomes the "ds64" chunk,
+// WAV writer reserves one: the JUNK chunk's room becomes the "ds64" chunk,
 // which goes first, so the data does not move.
 
 #include "engine/Result.h"

@@ -141,7 +141,7 @@ private:
     bool m_paging = false;
     ByteFile m_out;
     bool m_open = false;
-    Result<> m_status = {};
+    Result<> m_status;
 };
 
 }  // namespace
@@ -149,10 +149,7 @@ private:
 Result<std::unique_ptr<AudioFileWriter>> OpenVorbisFile(const std::string& path, const AudioFormat& format,
                                                         const AudioFileTags& tags)
 {
-    auto writer = std::make_unique<VorbisFileWriter>();
-    if (Result<> opened = writer->Open(path, format.rate, format.channels, tags); !opened.Ok())
-        return opened.GetError();
-    return std::unique_ptr<AudioFileWriter>(std::move(writer));
+    return OpenedWriter<VorbisFileWriter>(path, format.rate, format.channels, tags);
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
-// WAV files, written by libsndfile: plain RIFF with the format record's own
-// tag while they fit, switched in place to RF64 when PCM, A-law or mu-law
+// WAV files, written by libsndfile: plain RIFF in the format's own coding
+// while they fit, switched in place to RF64 when PCM, A-law or mu-law
 // data passes 4 GiB. The header is brought up to date after every block, so a
 // file cut short by a crash or a full disk plays up to its last block.
 
@@ -134,7 +134,7 @@ public:
 
     Result<> Close() override
     {
-        Result<> hr = {};
+        Result<> hr;
         auto keepFirstFailure = [&](Result<> step) {
             if (hr.Ok() && !step.Ok())
                 hr = step;
@@ -181,7 +181,7 @@ private:
     bool m_canGrowPast4GiB = false;
     bool m_isRf64 = false;
     std::vector<std::int16_t> m_pending;  // frames not yet handed to the library
-    Result<> m_status = {};
+    Result<> m_status;
 };
 
 }  // namespace
@@ -189,10 +189,7 @@ private:
 Result<std::unique_ptr<AudioFileWriter>> OpenWavFile(const std::string& path, const AudioFormat& format,
                                                      const AudioFileTags&)
 {
-    auto writer = std::make_unique<WavFileWriter>();
-    if (Result<> opened = writer->Open(path, format); !opened.Ok())
-        return opened.GetError();
-    return std::unique_ptr<AudioFileWriter>(std::move(writer));
+    return OpenedWriter<WavFileWriter>(path, format);
 }
 
 }  // namespace engine
