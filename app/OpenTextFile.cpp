@@ -77,6 +77,7 @@ void CVelmoraDlg::OpenTextFile(const CString& path)
     }
     m_strText = CString(std::move(read.text));
     m_textFileIdentity = read.identity;
+    m_textFilePath = PathFromUtf16(path.Str());
     m_strTextFolder = path.Left(std::max(path.ReverseFind(u'/'), 1));
     UpdateData(FALSE);
 }

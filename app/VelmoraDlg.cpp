@@ -1,6 +1,7 @@
 #include "app/VelmoraDlg.h"
 
 #include "app/AboutDlg.h"
+#include "reading/userdict/UserDictionaryFiles.h"
 
 BEGIN_MESSAGE_MAP(CVelmoraDlg, CDialogEx)
     ON_WM_SYSCOMMAND()
@@ -23,6 +24,8 @@ CVelmoraDlg::CVelmoraDlg(CWnd* pParent) : CDialogEx(IDD, pParent)
 {
     m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : nullptr;
 }
+
+CVelmoraDlg::~CVelmoraDlg() = default;
 
 void CVelmoraDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -121,8 +124,10 @@ HCURSOR CVelmoraDlg::OnQueryDragIcon()
 
 void CVelmoraDlg::OnBnClickedClear()
 {
-    // The last file's title stays: the next save still proposes it.
+    // The last file's title stays: the next save still proposes it. Its own
+    // dictionary no longer applies: the text is no longer the book's.
     m_strText.Empty();
+    m_textFilePath.clear();
     UpdateData(FALSE);
 }
 

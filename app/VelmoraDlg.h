@@ -7,11 +7,19 @@
 #include "platform/sapi/Sapi.h"
 #include "res/resource.h"
 
+#include <memory>
 #include <optional>
+#include <string>
+
+namespace reading {
+class UserDictionary;
+class UserDictionaryFiles;
+}  // namespace reading
 
 class CVelmoraDlg : public CDialogEx {
 public:
     explicit CVelmoraDlg(CWnd* pParent = nullptr);
+    ~CVelmoraDlg() override;
 
     enum { IDD = IDD_MAIN_DIALOG };
 
@@ -29,6 +37,15 @@ public:
     // The folder of the last text file opened or dropped, where the file
     // dialogs start; empty until one has been.
     CString m_strTextFolder;
+    // The file the editor's text was opened from (bytes, as the system names
+    // it), whose own dictionary of readings applies; empty once the editor is
+    // cleared, and for typed text.
+    std::string m_textFilePath;
+
+    // Reads the user's dictionaries again where they changed, tells the user
+    // of lines that cannot be used, and gives the voice what they hold, for
+    // the preview or save about to start. User-interface thread.
+    std::shared_ptr<const reading::UserDictionary> UseUserDictionaries();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -66,6 +83,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    std::unique_ptr<reading::UserDictionaryFiles> m_userDictionaryFiles;  // made when first needed
     // The window's own close command (close box, Alt+F4, the system menu) is
     // under way: it closes without the question.
     bool m_bClosingByCommand = false;

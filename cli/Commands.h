@@ -2,6 +2,8 @@
 // The commands of tembrix-cli. Each reads its input, writes its output and
 // messages, and returns the process's exit status.
 
+#include "cli/UserDictionaries.h"
+
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -20,8 +22,12 @@ inline constexpr int kExitInterrupted = 128; // plus the signal: 130 for Ctrl-C,
 // `pinyin`: one token per code point with the characters' own tones; with
 // `spoken`, what the voice will say: the normalised line, a tab, and its
 // syllables after the tone changes of 一 and 不, English in brackets.
-int RunPinyin(std::istream& in, std::ostream& out, std::ostream& messages, bool spoken);
-int RunNormalize(std::istream& in, std::ostream& out, std::ostream& messages);
+// Both read with the user's dictionaries: plain `pinyin` with their
+// readings, `normalize` and `pinyin --spoken` with their replacements too.
+int RunPinyin(std::istream& in, std::ostream& out, std::ostream& messages, bool spoken,
+              const UserDictionaryOptions& dictionaries);
+int RunNormalize(std::istream& in, std::ostream& out, std::ostream& messages,
+                 const UserDictionaryOptions& dictionaries);
 
 struct ConvertOptions {
     std::vector<std::string> inputs;  // text files, or "-" for standard input
@@ -36,6 +42,7 @@ struct ConvertOptions {
     unsigned jobs = 0;                // 0: one a core
     bool overwrite = false;           // a split may write into a folder that holds files
     bool quiet = false;
+    UserDictionaryOptions dictionaries;  // and the one beside each input
 };
 
 // Reads standard input itself when an input is "-": the bytes as they are, for

@@ -135,6 +135,13 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
         messages << "tembrix-cli: the synthesis worker program " << PathForDisplay(workerProgram)
                  << " cannot start; converting on one core.\n";
 
+    // The dictionaries every input shares are read, and their bad lines told,
+    // once before the first.
+    CommandDictionaries dictionaries(options.dictionaries, reading::SharedDictionary().dictionary);
+    std::shared_ptr<const reading::UserDictionary> words;
+    if (!dictionaries.For({}, messages, words))
+        return kExitBadInput;
+
     const bool split = options.split.has_value() || options.chapters;
     const bool terminal = isatty(STDERR_FILENO) == 1;
     CatchInterruptions();
@@ -183,9 +190,16 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
             continue;
         }
 
+        dictionaries.For(input == "-" ? std::string() : input, messages, words);
+        if (!options.quiet && words)
+            for (const reading::UserDictionarySource& source : words->Sources())
+                messages << "tembrix-cli: reading " << inputName << " with " << PathForDisplay(source.path) << " ("
+                         << source.entries << (source.entries == 1 ? " entry" : " entries") << ")\n";
+
         SaveRequest request;
         request.text = std::move(read.text);
         request.voice = setup.voice;
+        request.userWords = words;
         request.format = setup.format;
         request.kind = split ? SaveKind::NumberedFiles : SaveKind::OneFile;
         request.destination = PathToUtf16(path);

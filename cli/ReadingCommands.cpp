@@ -4,9 +4,9 @@
 #include "cli/DictionaryReport.h"
 
 #include "platform/base/Utf.h"
-#include "reading/Normalizer.h"
 #include "reading/Reader.h"
 #include "reading/SharedDictionary.h"
+#include "reading/userdict/TextWithUserWords.h"
 
 #include <functional>
 #include <istream>
@@ -66,31 +66,42 @@ std::string SpokenSyllables(const std::vector<reading::SpokenPart>& parts)
     return out;
 }
 
-int RunPinyin(std::istream& in, std::ostream& out, std::ostream& messages, bool spoken)
+int RunPinyin(std::istream& in, std::ostream& out, std::ostream& messages, bool spoken,
+              const UserDictionaryOptions& dictionaries)
 {
     const reading::SharedDictionaryLoad load = reading::SharedDictionary();
     if (!load.dictionary) {
         ReportDictionary(load.error, messages);
         return kExitNoDictionary;
     }
+    std::shared_ptr<const reading::UserDictionary> words;
+    if (!CommandDictionaries(dictionaries, load.dictionary).For({}, messages, words))
+        return kExitBadInput;
     const reading::Reader reader(load.dictionary);
     return ForEachLine(in, messages, [&](std::u16string_view text) {
         if (spoken) {
-            out << Utf16ToUtf8(reading::Normalize(text)) << '\t' << SpokenSyllables(reader.Speak(text)) << '\n';
+            out << Utf16ToUtf8(reading::NormalizeWithUserWords(text, words.get(), nullptr)) << '\t'
+                << SpokenSyllables(reader.Speak(text, words.get())) << '\n';
             return;
         }
-        const std::vector<std::string> tokens = reader.PinyinTokens(text);
+        const std::vector<std::string> tokens = reader.PinyinTokens(text, words.get());
         for (std::size_t i = 0; i < tokens.size(); ++i)
             out << (i ? " " : "") << tokens[i];
         out << '\n';
     });
 }
 
-int RunNormalize(std::istream& in, std::ostream& out, std::ostream& messages)
+int RunNormalize(std::istream& in, std::ostream& out, std::ostream& messages,
+                 const UserDictionaryOptions& dictionaries)
 {
-    // Numbers and symbols need no dictionary.
-    return ForEachLine(in, messages,
-                       [&](std::u16string_view text) { out << Utf16ToUtf8(reading::Normalize(text)) << '\n'; });
+    // Numbers and symbols need no reading dictionary; without one, the
+    // user's readings are checked only for their shape.
+    std::shared_ptr<const reading::UserDictionary> words;
+    if (!CommandDictionaries(dictionaries, reading::SharedDictionary().dictionary).For({}, messages, words))
+        return kExitBadInput;
+    return ForEachLine(in, messages, [&](std::u16string_view text) {
+        out << Utf16ToUtf8(reading::NormalizeWithUserWords(text, words.get(), nullptr)) << '\n';
+    });
 }
 
 }  // namespace cli

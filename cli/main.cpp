@@ -19,6 +19,16 @@ const char* const kExitStatuses = R"(Exit status:
   130  stopped by Ctrl-C, 143 by SIGTERM: the files written stay whole, and the
        one being written plays to where it stopped)";
 
+// --dictionary and --no-dictionary, for each command that reads.
+void AddDictionaryOptions(CLI::App& command, cli::UserDictionaryOptions& options, const std::string& beside)
+{
+    CLI::Option* files = command.add_option(
+        "--dictionary", options.files,
+        "Also read with this dictionary of your own readings (repeatable; later files win). Without it, "
+        "~/.config/tembrix/读音词典.txt is read when present" + beside);
+    command.add_flag("--no-dictionary", options.none, "Read with none of your own dictionaries")->excludes(files);
+}
+
 void AddConvert(CLI::App& app, cli::ConvertOptions& options, int& status)
 {
     CLI::App* convert = app.add_subcommand(
@@ -53,6 +63,8 @@ void AddConvert(CLI::App& app, cli::ConvertOptions& options, int& status)
                       "With --split/--chapters: write into the folder even if it exists and holds files (files of "
                       "the same names are replaced)");
     convert->add_flag("-q,--quiet", options.quiet, "Print nothing but errors");
+    AddDictionaryOptions(*convert, options.dictionaries,
+                         ", and for each input its own dictionary beside it (三国.txt: 三国.读音.txt)");
     convert->footer(kExitStatuses);
     convert->callback([&] { status = cli::RunConvert(options, std::cout, std::cerr); });
 }
@@ -83,11 +95,16 @@ int main(int argc, char** argv)
                      "Write what the voice will say instead: the line with its numbers and symbols as words, a tab, "
                      "then its syllables with the tones after the changes of 一 and 不 (third-tone changes are the "
                      "voice's and not shown), English in [ ]");
-    pinyin->callback([&] { status = cli::RunPinyin(std::cin, std::cout, std::cerr, spoken); });
-    app.add_subcommand("normalize",
-                       "Read UTF-8 text on standard input; write each line as it will be read, numbers and symbols "
-                       "as Chinese words.")
-        ->callback([&] { status = cli::RunNormalize(std::cin, std::cout, std::cerr); });
+    cli::UserDictionaryOptions pinyinDictionaries;
+    AddDictionaryOptions(*pinyin, pinyinDictionaries, "");
+    pinyin->callback([&] { status = cli::RunPinyin(std::cin, std::cout, std::cerr, spoken, pinyinDictionaries); });
+    CLI::App* normalize =
+        app.add_subcommand("normalize",
+                           "Read UTF-8 text on standard input; write each line as it will be read, numbers and "
+                           "symbols as Chinese words, and the words of your dictionaries replaced.");
+    cli::UserDictionaryOptions normalizeDictionaries;
+    AddDictionaryOptions(*normalize, normalizeDictionaries, "");
+    normalize->callback([&] { status = cli::RunNormalize(std::cin, std::cout, std::cerr, normalizeDictionaries); });
 
     try {
         app.parse(argc, argv);

@@ -96,6 +96,10 @@ void CSaveAudioDlg::OnBnClickedSave()
         return;
     }
 
+    // The user's dictionaries are read, and any bad line told, before the
+    // save begins.
+    std::shared_ptr<const reading::UserDictionary> userWords = g_pMainDlg->UseUserDictionaries();
+
     // From here the dialog is saving, also while its file dialog is open.
     m_saving = true;
     m_progressTotal = 0;
@@ -108,6 +112,7 @@ void CSaveAudioDlg::OnBnClickedSave()
     GetDlgItem(IDOK)->EnableWindow(FALSE);
 
     m_request = GatherRequest();
+    m_request.userWords = std::move(userWords);
     if (SendDlgItemMessage(IDC_NO_SPLIT, BM_GETCHECK, 0, 0) == BST_CHECKED)
         SaveSingleFile();
     else

@@ -81,8 +81,12 @@ public:
     bool FindChar(char32_t c, CharReadings& readings) const;
     // A character only Traditional writing uses.
     bool IsTraditionalOnly(char32_t c) const;
+    // All of them, in code point order.
+    std::span<const std::uint32_t> TraditionalOnlyCharacters() const { return m_traditional; }
 
     std::string_view Syllable(SyllableId id) const;
+    // The syllables are numbered from 0 to this, less one.
+    std::size_t SyllableCount() const { return m_syllables.size() / 8; }
     // kNoSyllable when the dictionary has no such syllable.
     SyllableId FindSyllable(std::string_view toned) const;
 

@@ -16,19 +16,39 @@ HanReader::HanReader(std::shared_ptr<const Dictionary> dictionary)
 {
 }
 
-void HanReader::Read(std::u16string_view text, std::vector<ReadChar>& chars) const
+void HanReader::Read(std::u16string_view text, std::vector<ReadChar>& chars, std::span<const FixedReading> fixed) const
 {
     std::size_t i = 0;
+    std::size_t f = 0;  // the next fixed word
     while (i < text.size()) {
+        if (f < fixed.size() && fixed[f].start == i) {
+            ReadFixed(text, fixed[f++], chars);
+            i = fixed[f - 1].start + fixed[f - 1].length;
+            continue;
+        }
         std::size_t units = 0;
         if (!IsHan(CodePointAt(text, i, units))) {
             i += units;
             continue;
         }
+        // A run of Chinese characters ends where a fixed word begins.
+        const std::size_t stop = f < fixed.size() ? fixed[f].start : text.size();
         const std::size_t begin = i;
-        while (i < text.size() && IsHan(CodePointAt(text, i, units)))
+        while (i < stop && IsHan(CodePointAt(text, i, units)))
             i += units;
         ReadRun(text, begin, i, chars);
+    }
+}
+
+void HanReader::ReadFixed(std::u16string_view text, const FixedReading& word, std::vector<ReadChar>& chars) const
+{
+    std::size_t k = 0;  // the syllable of the character
+    for (std::size_t i = word.start, units = 0; i < word.start + word.length; i += units, ++k) {
+        CodePointAt(text, i, units);
+        const std::string_view syllable = word.entry->Syllable(k);
+        chars.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(units), i == word.start,
+                         i + units >= word.start + word.length, true,
+                         syllable.empty() ? kNoSyllable : m_dictionary->FindSyllable(syllable)});
     }
 }
 

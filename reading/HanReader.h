@@ -9,8 +9,10 @@
 #include "reading/ForeignNames.h"
 #include "reading/Surnames.h"
 #include "reading/WordRules.h"
+#include "reading/userdict/TextWithUserWords.h"
 
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,12 +31,17 @@ class HanReader {
 public:
     explicit HanReader(std::shared_ptr<const Dictionary> dictionary);
 
-    // Every Chinese character of the text, in order, with its reading.
-    void Read(std::u16string_view text, std::vector<ReadChar>& chars) const;
+    // Every Chinese character of the text, in order, with its reading. The
+    // user's words in `fixed` (in order) are words of their own, read as
+    // their entries say and left as they are by the tone changes; their
+    // characters carry the dictionary's syllable for the entry's, or
+    // kNoSyllable when it has none.
+    void Read(std::u16string_view text, std::vector<ReadChar>& chars, std::span<const FixedReading> fixed = {}) const;
 
     const Dictionary& GetDictionary() const { return *m_dictionary; }
 
 private:
+    void ReadFixed(std::u16string_view text, const FixedReading& word, std::vector<ReadChar>& chars) const;
     void ReadRun(std::u16string_view text, std::size_t begin, std::size_t end, std::vector<ReadChar>& chars) const;
     // The neutral tones that a character's neighbour decides: doubled kinship
     // terms (妈妈) and 个 after a count (三个).

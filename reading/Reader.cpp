@@ -3,6 +3,7 @@
 #include "platform/base/Utf.h"
 #include "reading/HanText.h"
 #include "reading/Normalizer.h"
+#include "reading/userdict/TextWithUserWords.h"
 
 namespace reading {
 
@@ -97,6 +98,30 @@ private:
     std::vector<SpokenPart> m_parts;
 };
 
+// The syllables of the user's words with a reading, character by character,
+// asked in the order of the text.
+class FixedSyllables {
+public:
+    explicit FixedSyllables(std::span<const FixedReading> fixed) : m_fixed(fixed) {}
+
+    // The syllable the user gave for the character at `pos`, or nothing.
+    std::optional<std::string_view> At(std::size_t pos)
+    {
+        while (m_next < m_fixed.size() && m_fixed[m_next].start + m_fixed[m_next].length <= pos) {
+            ++m_next;
+            m_syllable = 0;
+        }
+        if (m_next == m_fixed.size() || pos < m_fixed[m_next].start)
+            return std::nullopt;
+        return m_fixed[m_next].entry->Syllable(m_syllable++);
+    }
+
+private:
+    std::span<const FixedReading> m_fixed;
+    std::size_t m_next = 0;
+    std::size_t m_syllable = 0;
+};
+
 }  // namespace
 
 Reader::Reader(std::shared_ptr<const Dictionary> dictionary)
@@ -104,14 +129,23 @@ Reader::Reader(std::shared_ptr<const Dictionary> dictionary)
 {
 }
 
-std::vector<std::string> Reader::PinyinTokens(std::u16string_view text) const
+std::vector<std::string> Reader::PinyinTokens(std::u16string_view text, const UserDictionary* words) const
 {
     const std::optional<std::u16string> simplified = m_traditional.ForReading(text);
     if (simplified)
         text = *simplified;
+    thread_local std::vector<FixedReading> fixed;
+    fixed.clear();
+    if (words) {
+        thread_local std::vector<UserMatch> matches;
+        words->FindMatches(text, matches, true);
+        for (const UserMatch& match : matches)
+            fixed.push_back({match.start, match.length, match.entry});
+    }
     thread_local std::vector<ReadChar> chars;
     chars.clear();
-    m_han.Read(text, chars);
+    m_han.Read(text, chars, fixed);
+    FixedSyllables fixedSyllables(fixed);
     std::vector<std::string> tokens;
     std::size_t next = 0;  // the next read character
     for (std::size_t i = 0; i < text.size();) {
@@ -119,7 +153,10 @@ std::vector<std::string> Reader::PinyinTokens(std::u16string_view text) const
         CodePointAt(text, i, units);
         if (next < chars.size() && chars[next].start == i) {
             const SyllableId s = chars[next++].syllable;
-            tokens.emplace_back(s == kNoSyllable ? std::string_view("-") : m_han.GetDictionary().Syllable(s));
+            if (const std::optional<std::string_view> own = fixedSyllables.At(i))
+                tokens.emplace_back(*own);
+            else
+                tokens.emplace_back(s == kNoSyllable ? std::string_view("-") : m_han.GetDictionary().Syllable(s));
         } else {
             tokens.emplace_back("-");
         }
@@ -128,14 +165,16 @@ std::vector<std::string> Reader::PinyinTokens(std::u16string_view text) const
     return tokens;
 }
 
-std::vector<SpokenPart> Reader::Speak(std::u16string_view original) const
+std::vector<SpokenPart> Reader::Speak(std::u16string_view original, const UserDictionary* words) const
 {
     const std::optional<std::u16string> simplified = m_traditional.ForReading(original);
-    const std::u16string text = reading::Normalize(simplified ? *simplified : original);
+    thread_local std::vector<FixedReading> fixed;
+    const std::u16string text = NormalizeWithUserWords(simplified ? *simplified : original, words, &fixed);
     thread_local std::vector<ReadChar> chars;
     chars.clear();
-    m_han.Read(text, chars);
+    m_han.Read(text, chars, fixed);
     m_toneChanges.Apply(text, chars);
+    FixedSyllables fixedSyllables(fixed);
 
     PartsBuilder parts;
     std::size_t next = 0;
@@ -144,7 +183,9 @@ std::vector<SpokenPart> Reader::Speak(std::u16string_view original) const
         const char32_t c = CodePointAt(text, i, units);
         if (next < chars.size() && chars[next].start == i) {
             const ReadChar& read = chars[next++];
-            if (read.syllable != kNoSyllable)
+            if (const std::optional<std::string_view> own = fixedSyllables.At(i))
+                parts.Mandarin(*own);
+            else if (read.syllable != kNoSyllable)
                 parts.Mandarin(m_han.GetDictionary().Syllable(read.syllable));
             else
                 parts.Mandarin(Utf16ToUtf8(text.substr(i, units)));  // the voice's own reading

@@ -8,6 +8,7 @@
 #include "reading/HanReader.h"
 #include "reading/ToneChanges.h"
 #include "reading/TraditionalText.h"
+#include "reading/userdict/UserDictionary.h"
 
 #include <memory>
 #include <string>
@@ -32,11 +33,13 @@ public:
 
     // One token per code point of the text: the toned pinyin of a Chinese
     // character (ü as v, 5 for the neutral tone; the characters' own tones),
-    // "-" for anything else.
-    std::vector<std::string> PinyinTokens(std::u16string_view text) const;
+    // "-" for anything else. The user's words with a reading are read as
+    // their entries say; replacements are not made.
+    std::vector<std::string> PinyinTokens(std::u16string_view text, const UserDictionary* words = nullptr) const;
 
-    // What the voice says for the text, in the order to say it.
-    std::vector<SpokenPart> Speak(std::u16string_view text) const;
+    // What the voice says for the text, in the order to say it, with the
+    // user's words read as their entries say.
+    std::vector<SpokenPart> Speak(std::u16string_view text, const UserDictionary* words = nullptr) const;
 
 private:
     HanReader m_han;

@@ -5,6 +5,7 @@
 
 #include <opencc.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace reading {
@@ -99,6 +100,35 @@ std::optional<std::u16string> TraditionalText::ForReading(std::u16string_view te
             out.replace(begin, run.size(), run);
     }
     return out;
+}
+
+std::vector<std::pair<char32_t, char32_t>> TraditionalText::SimplifiedCharacters() const
+{
+    // One conversion of them all, a line each, so that no two of them are
+    // taken for a phrase.
+    const std::span<const std::uint32_t> characters = m_dictionary->TraditionalOnlyCharacters();
+    std::u16string lines;
+    for (std::uint32_t c : characters) {
+        if (c > 0xFFFF) {
+            lines += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            lines += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            lines += static_cast<char16_t>(c);
+        }
+        lines += u'\n';
+    }
+    const std::u16string converted = Convert(lines);
+    std::vector<std::pair<char32_t, char32_t>> pairs;
+    std::size_t line = 0;
+    for (std::size_t i = 0; i < converted.size() && line < characters.size(); ++line) {
+        const std::size_t end = std::min(converted.find(u'\n', i), converted.size());
+        std::size_t units = 0;
+        const char32_t simplified = CodePointAt(converted, i, units);
+        if (units == end - i && simplified != characters[line])
+            pairs.emplace_back(characters[line], simplified);
+        i = end + 1;
+    }
+    return pairs;
 }
 
 }  // namespace reading

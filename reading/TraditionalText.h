@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace reading {
 
@@ -32,6 +34,12 @@ public:
     // is); nothing for Simplified text, or when OpenCC cannot be loaded.
     // Any thread.
     std::optional<std::u16string> ForReading(std::u16string_view text) const;
+
+    // Each character only Traditional writing uses, with the one Simplified
+    // character OpenCC gives for it alone (銀 → 银); a character it would
+    // write otherwise is left out. Empty when OpenCC cannot be loaded. Any
+    // thread; it converts a few thousand characters, so callers keep it.
+    std::vector<std::pair<char32_t, char32_t>> SimplifiedCharacters() const;
 
 private:
     std::u16string Convert(std::u16string_view text) const;

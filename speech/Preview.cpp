@@ -11,6 +11,10 @@ void CVelmoraDlg::OnBnClickedPreview()
         return;
     }
 
+    // The user's dictionaries are read, and any bad line told, before the
+    // voice speaks.
+    UseUserDictionaries();
+
     // A negative count gives an empty text; a count past the end, the whole text.
     m_strPreview = m_strText.Left(m_nPreviewCount);
 

@@ -8,6 +8,7 @@
 // also comes from the voice's thread while a file is spoken.
 
 #include "engine/Result.h"
+#include "reading/userdict/UserDictionary.h"
 
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@ struct SavePlan {
     SaveKind kind = SaveKind::OneFile;
     std::u16string destination;  // the file, or the folder of the numbered files
     int fileCount = 1;           // the numbered files there will be; 1 for one file
+    // The user's dictionaries the files are read with, the later winning.
+    std::vector<reading::UserDictionarySource> userDictionaries;
 };
 
 struct FileStart {

@@ -107,7 +107,11 @@ SaveSummary SaveJob::Run(SaveObserver& observer)
     const bool oneFile = request.kind == SaveKind::OneFile;
     TextPieces pieces = PiecesOf(request);
     const int fileCount = oneFile ? 1 : pieces.Count();
-    observer.SaveStarted({request.kind, request.destination, fileCount});
+    if (request.voice)
+        request.voice->SetUserDictionary(request.userWords);
+    observer.SaveStarted({request.kind, request.destination, fileCount,
+                          request.userWords ? request.userWords->Sources()
+                                            : std::vector<reading::UserDictionarySource>{}});
 
     // An existing folder is used as it is; one that cannot be made shows when
     // its first file cannot be created.

@@ -16,6 +16,9 @@
 struct SaveRequest {
     std::u16string text;                     // as it stood when the save began
     std::shared_ptr<engine::Voice> voice;    // speaks the files with its voice, rate and volume
+    // The user's own words the files are read with; null for none. The
+    // voice keeps them for what is spoken after the save.
+    std::shared_ptr<const reading::UserDictionary> userWords;
     // The format of the files; a failure to learn it fails the first file.
     engine::Result<engine::AudioFormat> format = engine::PcmFormat(engine::kSpeechRate, 16, 1);
     SaveKind kind = SaveKind::OneFile;

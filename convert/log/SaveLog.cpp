@@ -1,6 +1,7 @@
 #include "convert/log/SaveLog.h"
 
 #include "convert/log/SaveFailureCause.h"
+#include "platform/base/PathText.h"
 
 namespace {
 
@@ -14,12 +15,20 @@ void SaveLog::SaveStarted(const SavePlan& plan)
     m_kind = plan.kind;
     m_scroll = 0;
     CString log;
+    for (const reading::UserDictionarySource& source : plan.userDictionaries) {
+        CString line;
+        line.Format(u"使用读音词典：%s（%u 条）\r\n", CString::FromUtf8(PathForDisplay(source.path)).GetString(),
+                    static_cast<unsigned long>(source.entries));
+        log += line;
+    }
     if (plan.kind == SaveKind::OneFile) {
-        log = u"音频文件将保存到:\r\n";
+        log += u"音频文件将保存到:\r\n";
         log += CString(plan.destination);
         log += u"\r\n正在保存音频文件...";
     } else {
-        log.Format(u"共有%d个音频文件将保存到文件夹中:\r\n", plan.fileCount);
+        CString count;
+        count.Format(u"共有%d个音频文件将保存到文件夹中:\r\n", plan.fileCount);
+        log += count;
         log += CString(plan.destination);
         log += u"\r\n";
     }

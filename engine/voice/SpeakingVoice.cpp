@@ -108,6 +108,12 @@ void SpeakingVoice::SetVoice(const VoiceInfo& voice)
     m_voice = voice;
 }
 
+void SpeakingVoice::SetUserDictionary(std::shared_ptr<const reading::UserDictionary> words)
+{
+    std::lock_guard lock(m_lock);
+    m_userWords = std::move(words);
+}
+
 VoiceInfo SpeakingVoice::CurrentVoice() const
 {
     std::lock_guard lock(m_lock);
@@ -156,10 +162,11 @@ Result<> SpeakingVoice::Speak(std::u16string text, std::shared_ptr<Output> outpu
     // a file that can no longer be written fails it too.
     if (Result<> prepared = output->PrepareForSpeech(); !prepared.Ok())
         return prepared;
-    Item item{std::move(text), std::move(output), std::move(observer), {}, CallerId()};
+    Item item{std::move(text), std::move(output), std::move(observer), {}, {}, CallerId()};
     {
         std::lock_guard lock(m_lock);
         item.engineVoice = m_voice.engineVoice;
+        item.userWords = m_userWords;
         m_queue.push_back(std::move(item));
     }
     m_changed.notify_all();
@@ -301,7 +308,7 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
         if (!reader) {
             out.parts.push_back({SpeechTextToUtf8(piece), item.engineVoice, speed, false});
         } else {
-            for (reading::SpokenPart& part : reader->Speak(piece)) {
+            for (reading::SpokenPart& part : reader->Speak(piece, item.userWords.get())) {
                 const bool english = part.language == reading::SpokenPart::Language::English;
                 out.parts.push_back({std::move(part.text), english ? englishVoice : item.engineVoice, speed, false});
             }

@@ -29,6 +29,7 @@ public:
     std::optional<Result<>> WaitUntilDone(std::chrono::milliseconds timeout) override;
     void SetVoice(const VoiceInfo& voice) override;
     VoiceInfo CurrentVoice() const override;
+    void SetUserDictionary(std::shared_ptr<const reading::UserDictionary> words) override;
     void SetRate(int rate) override;
     int Rate() const override { return m_rate; }
     Result<> SetVolume(unsigned volume) override;
@@ -43,6 +44,7 @@ private:
         std::shared_ptr<Output> output;
         std::shared_ptr<SpeechObserver> observer;
         std::string engineVoice;
+        std::shared_ptr<const reading::UserDictionary> userWords;
         std::uint64_t caller = 0;  // the thread that queued it
     };
 
@@ -65,6 +67,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     VoiceInfo m_voice;
+    std::shared_ptr<const reading::UserDictionary> m_userWords;
     std::atomic<int> m_rate{0};
     std::atomic<unsigned> m_volume{100};
 

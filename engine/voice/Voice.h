@@ -22,6 +22,7 @@
 
 #include "engine/Output.h"
 #include "engine/voice/VoiceCatalog.h"
+#include "reading/userdict/UserDictionary.h"
 
 #include <chrono>
 #include <memory>
@@ -78,6 +79,10 @@ public:
 
     virtual void SetVoice(const VoiceInfo& voice) = 0;
     virtual VoiceInfo CurrentVoice() const = 0;
+    // The user's own words for the texts queued from now on, as their voice
+    // is chosen when they are queued; null for none. Only the voices that
+    // read through the front end (Mandarin) use them.
+    virtual void SetUserDictionary(std::shared_ptr<const reading::UserDictionary> words) = 0;
     // Clamped to kSlowestRate..kFastestRate.
     virtual void SetRate(int rate) = 0;
     virtual int Rate() const = 0;

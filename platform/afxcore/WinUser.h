@@ -143,6 +143,7 @@ inline constexpr UINT MF_SEPARATOR = 0x800;
 inline constexpr UINT MB_OK = 0x0;
 inline constexpr UINT MB_ICONSTOP = 0x10;
 inline constexpr UINT MB_ICONQUESTION = 0x20;
+inline constexpr UINT MB_ICONWARNING = 0x30;
 inline constexpr UINT MB_ICONINFORMATION = 0x40;
 inline constexpr UINT MB_ICONMASK = 0xF0;
 

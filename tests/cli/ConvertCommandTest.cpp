@@ -170,3 +170,26 @@ TEST(ConvertCommandTest, CtrlCLeavesAWholeFile)
         << said;
     EXPECT_EQ(said.find("not saved whole"), std::string::npos) << said;
 }
+
+TEST(ConvertCommandTest, TheBooksOwnDictionaryBesideIt)
+{
+    TempDir dir;
+    fs::create_directory(dir / "config");
+    const std::map<std::string, std::string> environment{{"XDG_CONFIG_HOME", (dir / "config").string()}};
+    const std::string book = (dir / "乐天传.txt").string();
+    WriteBytes(book, "乐天来了。");
+    const ProcessResult plain = Cli({"convert", book, "-o", (dir / "plain.wav").string()}, "", environment);
+    ASSERT_EQ(plain.exitStatus, 0) << plain.err;
+    EXPECT_EQ(plain.err.find("reading"), std::string::npos) << plain.err;
+
+    WriteBytes(dir / "乐天传.读音.txt", "乐天 yue4 tian1\n");
+    const ProcessResult own = Cli({"convert", book, "-o", (dir / "own.wav").string()}, "", environment);
+    ASSERT_EQ(own.exitStatus, 0) << own.err;
+    EXPECT_NE(own.err.find("with " + (dir / "乐天传.读音.txt").string() + " (1 entry)"), std::string::npos) << own.err;
+    EXPECT_NE(ReadBytes(dir / "own.wav"), ReadBytes(dir / "plain.wav"));
+
+    const ProcessResult without =
+        Cli({"convert", "--no-dictionary", book, "-o", (dir / "without.wav").string()}, "", environment);
+    ASSERT_EQ(without.exitStatus, 0) << without.err;
+    EXPECT_EQ(ReadBytes(dir / "without.wav"), ReadBytes(dir / "plain.wav"));
+}

@@ -54,3 +54,59 @@ TEST(ReadingCommandsTest, BadInputAndAMissingDictionaryAreReported)
     EXPECT_NE(Cli({}, "").exitStatus, 0) << "a command is required";
     EXPECT_NE(Cli({"nonsense"}, "").exitStatus, 0);
 }
+
+TEST(ReadingCommandsTest, TheUsersDictionariesAndTheirBadLines)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "config/tembrix");
+    WriteBytes(dir / "config/tembrix/读音词典.txt", "乐天 le4 tian1\nNASA = 美国航天局\n");
+    const std::string mine = (dir / "mine.txt").string();
+    WriteBytes(mine, "\xEF\xBB\xBF# 我的词典\n"
+                     "乐天 yuè tiān  # 人名\n"
+                     "\xFF\xFE\n" +
+                         std::string(5000, 'a') +
+                         "\n"
+                         "= 空\n"
+                         "单\n"
+                         "NASA yue4\n"
+                         "乐天 yue4\n"
+                         "乐天 yue4 xx1\n"
+                         "乐天 yue7 tian1\n"
+                         "\r\n"
+                         "重楼 zhong4lou2\r\n");
+    const std::string badLines =
+        mine + ":3: not valid UTF-8\n" +
+        mine + ":4: longer than 4096 bytes\n" +
+        mine + ":5: no word before '='\n" +
+        mine + ":6: no reading after the word: give its pinyin (乐毅 yue4 yi4) or '= TEXT'\n" +
+        mine + ":7: pinyin is for words of Chinese characters; write 'WORD = TEXT' for others\n" +
+        mine + ":8: 1 syllable for 2 characters; give one syllable for each character\n" +
+        mine + ":9: 'xx1' is not a Mandarin syllable\n" +
+        mine + ":10: the tone of 'yue7' is not 1 to 5 (5: neutral)\n";
+    const std::string missing = (dir / "none.txt").string();
+    const struct Row {
+        std::vector<std::string> command;
+        std::string input;
+        int status;
+        std::string output;
+        std::string messages;
+    } rows[] = {
+        // The file for every book is read by default; one named wins over it.
+        {{"pinyin"}, "乐天\n", 0, "le4 tian1\n", ""},
+        {{"pinyin", "--dictionary", mine}, "乐天重楼\n", 0, "yue4 tian1 zhong4 lou2\n", badLines},
+        {{"pinyin", "--no-dictionary"}, "NASA乐天\n", 0, "- - - - le4 tian1\n", ""},
+        // Replacements in what is normalised and spoken; plain pinyin keeps a token a code point.
+        {{"normalize"}, "NASA有2个\n", 0, "美国航天局有两个\n", ""},
+        {{"pinyin"}, "NASA\n", 0, "- - - -\n", ""},
+        {{"pinyin", "--spoken", "--dictionary", mine}, "NASA的乐天\n", 0,
+         "美国航天局的乐天\tmei3 guo2 hang2 tian1 ju2 de5 yue4 tian1\n", badLines},
+        {{"pinyin", "--dictionary", missing}, "乐天\n", 1, "",
+         "tembrix-cli: " + missing + ": cannot read the dictionary: No such file or directory.\n"},
+    };
+    for (const Row& row : rows) {
+        const ProcessResult result = Cli(row.command, row.input, {{"XDG_CONFIG_HOME", (dir / "config").string()}});
+        EXPECT_EQ(result.exitStatus, row.status) << row.input;
+        EXPECT_EQ(result.out, row.output) << row.input;
+        EXPECT_EQ(result.err, row.messages) << row.input;
+    }
+}

@@ -25,18 +25,19 @@ TEST(SaveLogTest, EventsBecomeTheLinesOfTheLog)
         std::function<void(SaveObserver&)> events;
         std::u16string log;
     } rows[] = {
-        {"one file the voice refused",
+        {"one file the voice refused, read with two dictionaries of the user's",
          [&](SaveObserver& o) {
-             o.SaveStarted({SaveKind::OneFile, u"/o/a.wav", 1});
+             o.SaveStarted({SaveKind::OneFile, u"/o/a.wav", 1, {{"/c/读音词典.txt", 1}, {"/书/\xff.读音.txt", 12}}});
              o.FileStarted({0, u"/o/a.wav", {}});
              o.FileEnded(Ended(0, u"/o/a.wav", FileOutcome::NotHandedOver, refused));
              o.SaveEnded({});
          },
+         u"使用读音词典：/c/读音词典.txt（1 条）\r\n使用读音词典：/书/\uFFFD.读音.txt（12 条）\r\n"
          u"音频文件将保存到:\r\n/o/a.wav\r\n正在保存音频文件..." + kRefused +
              u"\r\n保存时出现错误\r\n访问 /o/a.wav 时发生了意外错误。\r\n保存工作已经结束！"},
         {"the voice refused the second file, and the playlist of the first cannot be written",
          [&](SaveObserver& o) {
-             o.SaveStarted({SaveKind::NumberedFiles, u"/o/b", 3});
+             o.SaveStarted({SaveKind::NumberedFiles, u"/o/b", 3, {}});
              o.FileStarted({0, u"/o/b/b1.wav", u"第一回"});
              o.FileEnded(Ended(0, u"/o/b/b1.wav", FileOutcome::Saved));
              o.FileStarted({1, u"/o/b/b2.wav", {}});
@@ -49,7 +50,7 @@ TEST(SaveLogTest, EventsBecomeTheLinesOfTheLog)
              u"\r\n\r\n播放列表保存时出现错误:\r\n/o/b/b.m3u8\r\n写入 /o/b/b.m3u8 时磁盘已满。\r\n保存工作已经结束！"},
         {"an output format that cannot be read fails the first file; the others are not tried",
          [&](SaveObserver& o) {
-             o.SaveStarted({SaveKind::NumberedFiles, u"/o/c", 2});
+             o.SaveStarted({SaveKind::NumberedFiles, u"/o/c", 2, {}});
              o.FileStarted({0, u"/o/c/c1.wav", {}});
              o.FileEnded(Ended(0, u"/o/c/c1.wav", FileOutcome::Failed, engine::Error{engine::Failure::UnsupportedFormat}));
              o.FileStarted({1, u"/o/c/c2.wav", {}});

@@ -1,9 +1,10 @@
 #pragma once
 // A PulseAudio server of a test's own, with a null sink named as the shared
 // test server's, for tests that stop or kill their server: other tests never
-// see what happens to it. And the environment set for one test only.
+// see what happens to it.
 
 #include "support/Corpus.h"
+#include "support/Environment.h"
 
 #include <memory>
 #include <optional>
@@ -34,20 +35,6 @@ private:
     std::string m_address;
     pid_t m_pid = -1;
     bool m_ready = false;
-};
-
-// Sets an environment variable until the end of the scope, then restores it.
-class ScopedEnvironment;
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value);
-    ~ScopedEnvironment();
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_previous;
 };
 
 // A private server made the default one until the end of the scope: what a

@@ -138,6 +138,10 @@ public:
     }
     void SetVoice(const engine::VoiceInfo& voice) override { m_real->SetVoice(voice); }
     engine::VoiceInfo CurrentVoice() const override { return m_real->CurrentVoice(); }
+    void SetUserDictionary(std::shared_ptr<const reading::UserDictionary> words) override
+    {
+        m_real->SetUserDictionary(std::move(words));
+    }
     void SetRate(int rate) override { m_real->SetRate(rate); }
     int Rate() const override { return m_real->Rate(); }
     engine::Result<> SetVolume(unsigned volume) override

@@ -681,3 +681,70 @@ TEST(SaveSingleFileTest, AFailedSaveTellsItsCause)
         });
     }
 }
+
+TEST(SaveDialogTest, TheUsersDictionariesAreReadAgainBeforeEachSaveAndPreview)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "config/tembrix");
+    const ScopedEnvironment config("XDG_CONFIG_HOME", (dir / "config").string());
+    const auto global = dir / "config/tembrix/读音词典.txt";
+    const auto book = dir / "乐天传.txt";
+    const auto own = dir / "乐天传.读音.txt";
+    WriteBytes(global, "NASA = 美国航天局\n");
+    WriteBytes(book, "乐天来了。");
+    WriteBytes(own, "乐天 le4 tian1\n");
+    auto inUse = [](const std::filesystem::path& file, int entries) {
+        return u"使用读音词典：" + std::u16string(Q(file).toStdU16String()) + u"（" +
+               QString::number(entries).toStdU16String() + u" 条）";
+    };
+    auto saveTo = [&](CSaveAudioDlg& save, const char* name) {
+        Control<QCheckBox>(save, IDC_NO_SPLIT)->setChecked(true);
+        SaveRun run;
+        const auto boxes = CollectMessageBoxes([&] { run = Save(save, ChooseFile(Q(dir / name))); });
+        EXPECT_TRUE(run.finished) << name;
+        return boxes;
+    };
+
+    CVelmoraDlg main;
+    RunModal(main, [&] {
+        ASSERT_TRUE(AnswerFileDialog(ChooseFile(Q(book)), [&] { Control<QPushButton>(main, IDC_OPEN_TXT)->click(); }));
+        CSaveAudioDlg save;
+        RunModal(save, [&] {
+            EXPECT_TRUE(saveTo(save, "a.wav").empty());
+            std::vector<std::u16string> lines = LogLines(save);
+            ASSERT_GE(lines.size(), 3u);
+            EXPECT_EQ(lines[0], inUse(global, 1));
+            EXPECT_EQ(lines[1], inUse(own, 1));
+            EXPECT_EQ(lines[2], u"音频文件将保存到:");
+
+            // A name fixed in the book's file is read right at the next save;
+            // a bad line is told once and the rest applies.
+            WriteBytes(own, "乐天 yue4 tian1\n重楼 zhong4 lou2\n乐 yue9\n");
+            const auto boxes = saveTo(save, "b.wav");
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "读音词典 " + Q(own) +
+                                         " 中有 1 行无法使用，已跳过；其余词条照常使用：\n"
+                                         "第 3 行：“yue9”的声调不对：声调写 1 到 5（5 是轻声）。");
+            EXPECT_EQ(LogLines(save)[1], inUse(own, 2));
+            EXPECT_TRUE(saveTo(save, "c.wav").empty());
+        });
+
+        // Cleared, the text is no longer the book's: only the file for every
+        // book applies, to the preview as to a save.
+        Control<QPushButton>(main, IDC_CLEAR)->click();
+        Control<QPlainTextEdit>(main, IDC_TEXT)->setPlainText("乐天");
+        WriteBytes(global, "NASA = 美国航天局\nNASA nasa\n");
+        const auto boxes = CollectMessageBoxes([&] { Control<QPushButton>(main, IDC_PREVIEW)->click(); });
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith("读音词典 " + Q(global) + " 中有 1 行无法使用")) << boxes[0].text.toStdString();
+        main.m_cpVoice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr);
+        CSaveAudioDlg again;
+        RunModal(again, [&] {
+            EXPECT_TRUE(saveTo(again, "d.wav").empty());
+            const std::vector<std::u16string> lines = LogLines(again);
+            ASSERT_GE(lines.size(), 2u);
+            EXPECT_EQ(lines[0], inUse(global, 1));
+            EXPECT_EQ(lines[1], u"音频文件将保存到:");
+        });
+    });
+}

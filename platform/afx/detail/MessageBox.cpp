@@ -35,6 +35,7 @@ int AfxMessageBox(LPCWSTR lpszText, UINT nType, UINT)
         switch (nType & MB_ICONMASK) {
         case MB_ICONSTOP: icon = QMessageBox::Critical; break;
         case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+        case MB_ICONWARNING: icon = QMessageBox::Warning; break;
         case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
         default: break;
         }
