@@ -23,7 +23,14 @@ void CVelmoraDlg::OnCancel()
 
 bool CVelmoraDlg::MayCloseWithTheText()
 {
-    if (!SendDlgItemMessage(IDC_TEXT, EM_GETMODIFY, 0, 0))
+    if (!TextChangedByUser())
         return true;
     return AfxQuestionBox(u"编辑框中的文字还没有保存，确定要退出吗？", u"退出") == IDOK;
+}
+
+bool CVelmoraDlg::TextChangedByUser()
+{
+    // The edit control's own flag: set by typing, pasting, undo and redo,
+    // cleared when the program sets the text.
+    return SendDlgItemMessage(IDC_TEXT, EM_GETMODIFY, 0, 0) != 0;
 }

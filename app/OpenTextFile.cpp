@@ -13,8 +13,8 @@
 
 void CVelmoraDlg::OnBnClickedOpenTxt()
 {
-    CFileDialog dialog(TRUE, u".txt", nullptr, OFN_EXPLORER | OFN_FILEMUSTEXIST, u"文本文档 (*.txt)|*.txt|", nullptr,
-                       0, TRUE);
+    CFileDialog dialog(TRUE, u".txt", nullptr, OFN_EXPLORER | OFN_FILEMUSTEXIST,
+                       u"文本文档 (*.txt)|*.txt|EPUB 电子书 (*.epub)|*.epub|", nullptr, 0, TRUE);
     if (!m_strTextFolder.IsEmpty())
         dialog.m_ofn.lpstrInitialDir = m_strTextFolder;
     if (dialog.DoModal() == IDCANCEL)
@@ -69,15 +69,25 @@ void CVelmoraDlg::OpenTextFile(const CString& path)
         message.Format(u"%s 不是文本文件（而是图片、音频、压缩包或程序等），无法朗读。请选择一个文本文件。", path.GetString());
         AfxMessageBox(message, MB_ICONSTOP);
         return;
-    case TextFileRead::Problem::Epub:
-        message.Format(u"%s 是 EPUB 电子书。Tembrix 目前只能打开文本文件，请先把它转换成文本文件（.txt）再打开。",
-                       path.GetString());
+    case TextFileRead::Problem::EpubEncrypted:
+        message.Format(u"%s 是加密的（有数字版权保护的）EPUB 电子书，无法读取。", path.GetString());
+        AfxMessageBox(message, MB_ICONSTOP);
+        return;
+    case TextFileRead::Problem::EpubDamaged:
+        message.Format(u"%s 不是有效的 EPUB 电子书（压缩包已损坏，或缺少书的组成部分），无法打开。", path.GetString());
+        AfxMessageBox(message, MB_ICONSTOP);
+        return;
+    case TextFileRead::Problem::EpubOutside:
+        message.Format(u"EPUB 电子书 %s 引用了压缩包以外的文件，为安全起见不予打开。", path.GetString());
         AfxMessageBox(message, MB_ICONSTOP);
         return;
     }
     m_strText = CString(std::move(read.text));
     m_textFileIdentity = read.identity;
     m_textFilePath = PathFromUtf16(path.Str());
+    m_bookTitle = std::move(read.title);
+    m_bookAuthor = std::move(read.author);
+    m_bookChapters = std::move(read.chapters);
     m_strTextFolder = path.Left(std::max(path.ReverseFind(u'/'), 1));
     UpdateData(FALSE);
 }

@@ -128,6 +128,9 @@ void CVelmoraDlg::OnBnClickedClear()
     // dictionary no longer applies: the text is no longer the book's.
     m_strText.Empty();
     m_textFilePath.clear();
+    m_bookTitle.clear();
+    m_bookAuthor.clear();
+    m_bookChapters.clear();
     UpdateData(FALSE);
 }
 

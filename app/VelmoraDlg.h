@@ -2,6 +2,7 @@
 // The main window: the text editor, the preview, the voice and format lists,
 // the volume and rate sliders, and the buttons that open, save and clear text.
 
+#include "app/text/EpubText.h"
 #include "platform/base/FileIdentity.h"
 #include "platform/afx/Afx.h"
 #include "platform/sapi/Sapi.h"
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace reading {
 class UserDictionary;
@@ -41,6 +43,13 @@ public:
     // it), whose own dictionary of readings applies; empty once the editor is
     // cleared, and for typed text.
     std::string m_textFilePath;
+    // What an EPUB book the text was opened from says of itself: its title,
+    // author and chapters (where its table of contents points in the text as
+    // it was loaded). Empty for a text file, and once the editor is cleared.
+    std::u16string m_bookTitle, m_bookAuthor;
+    std::vector<EpubChapter> m_bookChapters;
+    // Whether the user has changed the editor's text since it was loaded.
+    bool TextChangedByUser();
 
     // Reads the user's dictionaries again where they changed, tells the user
     // of lines that cannot be used, and gives the voice what they hold, for

@@ -209,6 +209,10 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
         request.fileType = type;
         request.album = PathToUtf16(input == "-" ? TitleOf(path) : TitleOf(input));
         request.textFile = read.identity;
+        for (const EpubChapter& chapter : read.chapters)
+            request.bookChapters.push_back({chapter.start, chapter.title});
+        request.bookTitle = read.title;
+        request.bookAuthor = read.author;
 
         std::optional<ProgressDisplay> display;
         if (!options.quiet)

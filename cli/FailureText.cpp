@@ -66,8 +66,12 @@ std::string ReadFailure(const TextFileRead& read, const std::string& inputName)
                                             "read a pipe)";
     case Problem::TooLarge: return "cannot read " + inputName + ": it is larger than 256 MB";
     case Problem::NotText: return inputName + " is not a text file";
-    case Problem::Epub:
-        return inputName + " is an EPUB book, which cannot be converted yet; save it as a text file first";
+    case Problem::EpubEncrypted:
+        return "cannot read " + inputName + ": it is an encrypted (DRM) EPUB book";
+    case Problem::EpubDamaged:
+        return "cannot read " + inputName + ": it is not a valid EPUB book (a damaged archive, or parts missing)";
+    case Problem::EpubOutside:
+        return "cannot read " + inputName + ": the EPUB book names a file outside its archive";
     case Problem::Interrupted:
     case Problem::None: break;
     }

@@ -76,6 +76,12 @@ SaveRequest CSaveAudioDlg::GatherRequest()
         request.fileType = engine::FileTypes()[static_cast<std::size_t>(fileType)].type;
     request.album = main.m_strFileTitle.Str();
     request.textFile = main.m_textFileIdentity;
+    // An EPUB book names itself; its chapters hold while its text is as loaded.
+    request.bookTitle = main.m_bookTitle;
+    request.bookAuthor = main.m_bookAuthor;
+    if (!g_pMainDlg->TextChangedByUser())
+        for (const EpubChapter& chapter : main.m_bookChapters)
+            request.bookChapters.push_back({chapter.start, chapter.title});
     m_fileTitle = main.m_strFileTitle;
     m_textFolder = main.m_strTextFolder;
     return request;

@@ -26,6 +26,8 @@ packages=(
   libicu-dev
   # reading Traditional Chinese as Simplified: OpenCC and its dictionaries
   libopencc-dev libopencc-data opencc
+  # EPUB books: their archive and their markup
+  libzip-dev libxml2-dev
   # command-line parsing for tembrix-cli
   libcli11-dev
   # tests

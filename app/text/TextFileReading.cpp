@@ -1,5 +1,6 @@
 #include "app/text/TextFileReading.h"
 
+#include "app/text/EpubText.h"
 #include "app/text/FileContent.h"
 #include "app/text/TextFileDecoding.h"
 
@@ -26,7 +27,21 @@ void Decode(const std::string& bytes, TextFileRead& read)
 {
     switch (ContentOf(bytes)) {
     case FileContent::Binary: read.problem = Problem::NotText; return;
-    case FileContent::Epub: read.problem = Problem::Epub; return;
+    case FileContent::Epub: {
+        EpubText book = ReadEpubText(bytes, kMaxTextFileBytes);
+        switch (book.problem) {
+        case EpubText::Problem::None: break;
+        case EpubText::Problem::NotAnArchive: read.problem = Problem::EpubDamaged; return;
+        case EpubText::Problem::Encrypted: read.problem = Problem::EpubEncrypted; return;
+        case EpubText::Problem::TooLarge: read.problem = Problem::TooLarge; return;
+        case EpubText::Problem::PathOutside: read.problem = Problem::EpubOutside; return;
+        }
+        read.text = std::move(book.text);
+        read.title = std::move(book.title);
+        read.author = std::move(book.author);
+        read.chapters = std::move(book.chapters);
+        return;
+    }
     case FileContent::Text: break;
     }
     read.text = DecodeTextFile(bytes);

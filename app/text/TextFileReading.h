@@ -3,6 +3,7 @@
 // alike: only a regular file (a device or a pipe may never end, or never
 // answer), never past 256 MiB, and only if it is text, decoded.
 
+#include "app/text/EpubText.h"
 #include "platform/base/FileIdentity.h"
 
 #include <cstdint>
@@ -22,12 +23,16 @@ struct TextFileRead {
         NotRegular,   // a device, a pipe or a socket
         TooLarge,     // past kMaxTextFileBytes
         NotText,      // a binary format, or full of control characters
-        Epub,         // an EPUB book
+        EpubEncrypted,  // an EPUB book whose documents are encrypted (DRM)
+        EpubDamaged,    // an EPUB book whose archive or parts cannot be read
+        EpubOutside,    // an EPUB book that names a file outside its archive
         Interrupted,  // the caller asked to stop while waiting for input
     };
     Problem problem = Problem::None;
     int error = 0;
     std::u16string text;                    // when read
+    std::u16string title, author;           // an EPUB book's, when it gives them
+    std::vector<EpubChapter> chapters;      // an EPUB book's table of contents
     std::optional<FileIdentity> identity;   // of the file read (not of a stream)
 };
 

@@ -37,7 +37,7 @@ std::u16string PlaylistPath(const SaveRequest& request)
 
 TextPieces PiecesOf(const SaveRequest& request)
 {
-    return TextPieces(request.text, static_cast<int>(request.splitCount), request.byChapter);
+    return TextPieces(request.text, static_cast<int>(request.splitCount), request.byChapter, request.bookChapters);
 }
 
 // The type of the one file: its name's extension, if it names one.
@@ -122,8 +122,13 @@ SaveSummary SaveJob::Run(SaveObserver& observer)
     const engine::Result<engine::AudioFormat> format =
         request.voice ? request.format : engine::Result<engine::AudioFormat>(engine::Error{engine::Failure::Failed});
     const FileType type = oneFile ? OneFileType(request) : request.fileType;
-    const std::u16string artist =
+    // The voice reads the book: its name is the artist, unless the book names
+    // its author, when it is said in a comment.
+    const std::u16string voiceName =
         request.voice && engine::InfoOf(type).tagged ? request.voice->CurrentVoice().chineseName : std::u16string();
+    const std::u16string artist = request.bookAuthor.empty() ? voiceName : request.bookAuthor;
+    const std::u16string comment = request.bookAuthor.empty() ? std::u16string() : voiceName;
+    const std::u16string album = request.bookTitle.empty() ? request.album : request.bookTitle;
     std::vector<PlaylistEntry> playlist;
     bool earlierFailed = false;
     for (int index = 0; !m_stopped; ++index) {
@@ -152,7 +157,7 @@ SaveSummary SaveJob::Run(SaveObserver& observer)
             observer.Progress(piece->start, textLength);
             FileKind kind{type, {}};
             if (engine::InfoOf(type).tagged)
-                kind.tags = {title, request.album, artist, oneFile ? 0 : index + 1, oneFile ? 0 : fileCount};
+                kind.tags = {title, album, artist, oneFile ? 0 : index + 1, oneFile ? 0 : fileCount, comment};
             const TextSpan span{std::u16string_view(request.text).substr(static_cast<std::size_t>(piece->start),
                                                                           static_cast<std::size_t>(piece->length)),
                                 piece->start, textLength};

@@ -6,6 +6,7 @@
 // an observer and knows no dialog.
 
 #include "convert/job/SaveEvents.h"
+#include "convert/job/TextPieces.h"
 #include "engine/files/FileTypes.h"
 #include "engine/voice/Voice.h"
 #include "platform/base/FileIdentity.h"
@@ -30,6 +31,12 @@ struct SaveRequest {
     // whatever this says.
     engine::FileType fileType = engine::FileType::Wav;
     std::u16string album;                    // the compressed files' album tag: the text's file title
+    // A book's own chapters (an EPUB's), while its text is as it was read:
+    // a split by chapter cuts there instead of at the headings.
+    std::vector<BookChapter> bookChapters;
+    // A book's own title and author: the album and artist tags when given
+    // (the voice's name is then a comment).
+    std::u16string bookTitle, bookAuthor;
     std::optional<FileIdentity> textFile;    // the file the text came from: never written over
 };
 

@@ -172,10 +172,27 @@ std::optional<std::u16string> ChapterHeading(std::u16string_view line)
     return std::u16string(line);
 }
 
-TextPieces::TextPieces(std::u16string_view text, int count, bool byChapter) : m_text(text), m_count(std::max(count, 1))
+TextPieces::TextPieces(std::u16string_view text, int count, bool byChapter,
+                       const std::vector<BookChapter>& bookChapters)
+    : m_text(text), m_count(std::max(count, 1))
 {
     if (!byChapter)
         return;
+    if (!bookChapters.empty()) {
+        // The book's own: each starts where its table of contents points,
+        // in order; titles as one line.
+        for (const BookChapter& chapter : bookChapters)
+            if (chapter.start < text.size() &&
+                (m_chapters.empty() || static_cast<int>(chapter.start) > m_chapters.back().start))
+                m_chapters.push_back({static_cast<int>(chapter.start), static_cast<int>(chapter.start), chapter.title});
+    }
+    if (!m_chapters.empty()) {
+        if (m_chapters.front().start > 0 && !IsBlank(text.substr(0, static_cast<std::size_t>(m_chapters.front().start))))
+            m_chapters.insert(m_chapters.begin(), Chapter{0, 0, {}});
+        else
+            m_chapters.front().start = 0;
+        return;
+    }
     // Every heading line, with where its line starts.
     std::vector<Chapter> headings;
     std::vector<std::size_t> lineEnds;

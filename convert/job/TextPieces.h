@@ -22,6 +22,13 @@
 #include <string_view>
 #include <vector>
 
+// A chapter a book names itself (an EPUB's table of contents): where it
+// starts in the text, and its title.
+struct BookChapter {
+    std::size_t start = 0;
+    std::u16string title;
+};
+
 struct TextPiece {
     int start = 0;
     int length = 0;
@@ -38,8 +45,9 @@ std::u16string PieceTitle(const TextPiece& piece);
 class TextPieces {
 public:
     // `count` is at least 1. By chapter, a text without any heading is cut by
-    // the count as without.
-    TextPieces(std::u16string_view text, int count, bool byChapter);
+    // the count as without. The book's own chapters, when given, take the
+    // place of the headings found in the text.
+    TextPieces(std::u16string_view text, int count, bool byChapter, const std::vector<BookChapter>& bookChapters = {});
 
     std::optional<TextPiece> Next();
     // How many pieces Next gives from the start of the text.

@@ -27,6 +27,7 @@ struct AudioFileTags {
     std::u16string artist;
     int track = 0;
     int trackTotal = 0;
+    std::u16string comment;
 };
 
 class AudioFileWriter;

@@ -9,6 +9,7 @@
 
 #include <lame/lame.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/commentsframe.h>
 #include <taglib/textidentificationframe.h>
 
 #include <vector>
@@ -38,6 +39,12 @@ TagLib::ByteVector Id3Tag(const AudioFileTags& tags)
     // The track's number, and of how many: "3/13".
     if (tags.track > 0)
         add("TRCK", std::to_string(tags.track) + (tags.trackTotal > 0 ? "/" + std::to_string(tags.trackTotal) : ""));
+    if (const std::string comment = Utf16ToUtf8(AsOneLine(tags.comment)); !comment.empty()) {
+        auto* frame = new TagLib::ID3v2::CommentsFrame(TagLib::String::UTF16);
+        frame->setLanguage("chi");
+        frame->setText(TagLib::String(comment, TagLib::String::UTF8));
+        tag.addFrame(frame);
+    }
     return tag.isEmpty() ? TagLib::ByteVector() : tag.render(TagLib::ID3v2::v3);
 }
 

@@ -20,6 +20,7 @@ std::vector<std::pair<std::string, std::string>> VorbisComments(const AudioFileT
         if (tags.trackTotal > 0)
             add("TRACKTOTAL", std::to_string(tags.trackTotal));
     }
+    add("COMMENT", Utf16ToUtf8(AsOneLine(tags.comment)));
     return comments;
 }
 

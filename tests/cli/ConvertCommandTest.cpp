@@ -71,7 +71,7 @@ TEST(ConvertCommandTest, CommandLinesAndWhatTheyMake)
          "is a folder"},
         {"an input without text", {(dir / "empty.txt").string()}, "", 1, {}, "holds no text"},
         {"a picture named .txt", {(dir / "picture.txt").string()}, "", 1, {}, "picture.txt is not a text file"},
-        {"an EPUB book", {(dir / "book.epub").string()}, "", 1, {}, "is an EPUB book"},
+        {"a damaged EPUB book", {(dir / "book.epub").string()}, "", 1, {}, "is not a valid EPUB book"},
         {"-o an existing folder for one file", {text, "-o", (dir / "many").string()}, "", 2, {},
          "many is a folder; name a file for the output, or use --split or --chapters"},
         {"-o in a folder that does not exist", {text, "-o", (dir / "nowhere/x.wav").string()}, "", 4, {},

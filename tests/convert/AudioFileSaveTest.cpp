@@ -241,3 +241,32 @@ TEST(AudioFileSaveTest, AFullDiskFailsTheFileAndKeepsTheOnesBefore)
     EXPECT_TRUE(info.opened && info.seconds > 0.5);
     EXPECT_NEAR(static_cast<double>(info.decodedFrames), static_cast<double>(info.frames), info.rate * 0.05);
 }
+
+TEST(AudioFileSaveTest, ABooksOwnChaptersTitleAndAuthorGoIntoItsFiles)
+{
+    // An EPUB's table of contents names chapters the heading rules would not
+    // find; its title and author are the album and the artist, the voice a comment.
+    const std::u16string text = u"前言的话。\n卷首诗一首，好诗。\n这一段是正文，很长。\n";
+    TempDir dir;
+    for (const FileType type : {FileType::Mp3, FileType::Opus}) {
+        const auto folder = dir / (type == FileType::Mp3 ? "mp3" : "opus");
+        RecordedSave save;
+        SaveRequest job = Job(text, engine::PcmFormat(22050, 16, 1), type);
+        job.bookChapters = {{6, u"卷首诗"}, {16, u"正文"}};
+        job.bookTitle = u"三国演义";
+        job.bookAuthor = u"罗贯中";
+        RunSave(save, NumberedFiles(job, folder, u"三国"));
+        const char* extension = type == FileType::Mp3 ? ".mp3" : ".opus";
+        const std::u16string titles[] = {u"", u"卷首诗", u"正文"};
+        for (int k = 1; k <= 3; ++k) {
+            const auto path = folder / ("三国" + std::to_string(k) + extension);
+            const Tags tags = ReadTags(path);
+            EXPECT_EQ(Utf8(tags.title), k == 1 ? "三国1" : Utf8(titles[k - 1])) << path;
+            EXPECT_EQ(Utf8(tags.album), "三国演义") << path;
+            EXPECT_EQ(Utf8(tags.artist), "罗贯中") << path;
+            const TagLib::PropertyMap properties = TagLib::FileRef(path.c_str()).file()->properties();
+            EXPECT_FALSE(properties["COMMENT"].toString().isEmpty()) << path;
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder / ("三国4" + std::string(extension))));
+    }
+}

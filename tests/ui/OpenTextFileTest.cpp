@@ -199,7 +199,7 @@ TEST(OpenTextFileTest, FilesThatAreNotTextAreRefusedAndTheTextStays)
         QString message;
     } rows[] = {
         {picture, Q(picture) + " 不是文本文件（而是图片、音频、压缩包或程序等），无法朗读。请选择一个文本文件。"},
-        {book, Q(book) + " 是 EPUB 电子书。Tembrix 目前只能打开文本文件，请先把它转换成文本文件（.txt）再打开。"},
+        {book, Q(book) + " 不是有效的 EPUB 电子书（压缩包已损坏，或缺少书的组成部分），无法打开。"},
     };
     for (const Row& row : rows) {
         CVelmoraDlg dlg;
@@ -348,5 +348,24 @@ TEST(OpenTextFileTest, ANovelOpensWhileTheWindowAnswersAndTakesNoInputUntilItIsI
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_TRUE(editor->toPlainText() == QString::fromStdU16String(text));
         EXPECT_TRUE(dlg.m_strText.Str() == text);
+    });
+}
+
+TEST(OpenTextFileTest, TheOpenDialogOffersTextFilesFirstThenEpubBooks)
+{
+    TempDir dir;
+    WriteBytes(dir / "a.txt", "你好");
+    CVelmoraDlg dlg;
+    RunModal(dlg, [&] {
+        QStringList filters;
+        EXPECT_TRUE(OpenWith(dlg, [&](QFileDialog* dialog) {
+                        filters = dialog->nameFilters();
+                        ChooseFile(Q(dir / "a.txt"))(dialog);
+                    }).empty());
+        // Each as the user reads it, with the patterns Qt is given after it.
+        ASSERT_EQ(filters.size(), 2);
+        EXPECT_TRUE(filters[0].startsWith("文本文档 (*.txt)")) << filters[0].toStdString();
+        EXPECT_TRUE(filters[1].startsWith("EPUB 电子书 (*.epub)")) << filters[1].toStdString();
+        EXPECT_EQ(dlg.m_strText.Str(), u"你好");
     });
 }

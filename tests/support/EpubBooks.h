@@ -1,0 +1,36 @@
+#pragma once
+// EPUB books made for tests as publishers' tools make them: a ZIP archive
+// with "mimetype" first and stored, a container, a package document and
+// XHTML chapters.
+
+#include "support/Corpus.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+using EpubFiles = std::vector<std::pair<std::string, std::string>>;
+
+// The bytes of an archive of `files` (name, content), made in `dir`.
+std::string Archive(const TempDir& dir, const EpubFiles& files);
+
+// The container naming OEBPS/content.opf.
+extern const std::string kContainer;
+
+// A package document titled 三国演义 by 罗贯中 with the manifest's items and
+// the spine's itemrefs given.
+std::string Package(const std::string& manifest, const std::string& spine);
+
+// An XHTML document with `body`, its head holding a title and a style that
+// are not read.
+std::string Chapter(const std::string& body);
+
+// An EPUB 3 book of two chapters with a navigation document whose top level
+// names 第一回　宴桃园, 第一回（下） (an anchor inside the first chapter's
+// document) and 第二回; with ruby, a script and a picture. Its text:
+// "第一回　宴桃园\n滚滚长江，东逝水。\n浪花 淘尽英雄。\n第二回\n是非成败\n转头空。\n".
+EpubFiles Book();
+
+}  // namespace testsupport
