@@ -99,14 +99,20 @@ std::string Content(const xmlNode* node)
     return out;
 }
 
+// Markup nested deeper than any book's is not followed: a hostile file
+// cannot exhaust the stack.
+constexpr int kDeepestElement = 256;
+
 template <class Visit>
-void ForEachElement(const xmlNode* node, Visit&& visit)
+void ForEachElement(const xmlNode* node, Visit&& visit, int depth = 0)
 {
+    if (depth > kDeepestElement)
+        return;
     for (; node; node = node->next) {
         if (node->type != XML_ELEMENT_NODE)
             continue;
         visit(node);
-        ForEachElement(node->children, visit);
+        ForEachElement(node->children, visit, depth + 1);
     }
 }
 
@@ -175,8 +181,10 @@ using Anchors = std::map<std::string, std::size_t>;
 
 // Appends the text under `node`, block elements on lines of their own,
 // noting where each element with an id starts.
-void AppendText(const xmlNode* node, std::string& out, const std::string& path, Anchors& anchors)
+void AppendText(const xmlNode* node, std::string& out, const std::string& path, Anchors& anchors, int depth = 0)
 {
+    if (depth > kDeepestElement)
+        return;
     auto newLine = [&] {
         while (!out.empty() && out.back() == ' ')
             out.pop_back();
@@ -202,7 +210,7 @@ void AppendText(const xmlNode* node, std::string& out, const std::string& path, 
             newLine();
         if (const std::string id = Attribute(node, "id"); !id.empty())
             anchors.emplace(path + "#" + id, out.size());
-        AppendText(node->children, out, path, anchors);
+        AppendText(node->children, out, path, anchors, depth + 1);
         if (block)
             newLine();
     }
