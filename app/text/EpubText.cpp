@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -74,6 +75,13 @@ Document ParseXml(const std::string& bytes)
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_RECOVER));
 }
 
+// The tolerant HTML parser: books are often not well-formed XHTML.
+Document ParseHtml(const std::string& bytes)
+{
+    return Document(htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, "UTF-8",
+                                   HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
+}
+
 bool NameIs(const xmlNode* node, const char* name)
 {
     return node->type == XML_ELEMENT_NODE && xmlStrcasecmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
@@ -114,6 +122,18 @@ void ForEachElement(const xmlNode* node, Visit&& visit, int depth = 0)
         visit(node);
         ForEachElement(node->children, visit, depth + 1);
     }
+}
+
+// The first element named `name` at or under `node` and its followers, in
+// document order; null when there is none.
+const xmlNode* FirstElement(const xmlNode* node, const char* name)
+{
+    const xmlNode* found = nullptr;
+    ForEachElement(node, [&](const xmlNode* element) {
+        if (!found && NameIs(element, name))
+            found = element;
+    });
+    return found;
 }
 
 // The path of `href` relative to the folder of `base`, inside the archive;
@@ -261,12 +281,7 @@ TocEntries NavEntries(const xmlNode* root)
             toc = node;
     });
     const xmlNode* nav = toc ? toc : first;
-    const xmlNode* list = nullptr;
-    if (nav)
-        ForEachElement(nav->children, [&](const xmlNode* node) {
-            if (!list && NameIs(node, "ol"))
-                list = node;
-        });
+    const xmlNode* list = nav ? FirstElement(nav->children, "ol") : nullptr;
     TocEntries entries;
     for (const xmlNode* item = list ? list->children : nullptr; item; item = item->next) {
         if (!NameIs(item, "li"))
@@ -281,11 +296,7 @@ TocEntries NavEntries(const xmlNode* root)
 // The EPUB 2 NCX's navPoints directly in its navMap.
 TocEntries NcxEntries(const xmlNode* root)
 {
-    const xmlNode* map = nullptr;
-    ForEachElement(root, [&](const xmlNode* node) {
-        if (!map && NameIs(node, "navMap"))
-            map = node;
-    });
+    const xmlNode* map = FirstElement(root, "navMap");
     TocEntries entries;
     for (const xmlNode* point = map ? map->children : nullptr; point; point = point->next) {
         if (!NameIs(point, "navPoint"))
@@ -314,6 +325,20 @@ std::vector<std::size_t> Utf16Offsets(const std::string& text, const std::vector
     return out;
 }
 
+// The files an encryption record says are encrypted, as paths in the archive.
+// Fonts are often obfuscated this way while the text stays readable; only
+// encrypted documents make a book unreadable.
+std::set<std::string> EncryptedPaths(const xmlNode* root)
+{
+    std::set<std::string> paths;
+    ForEachElement(root, [&](const xmlNode* node) {
+        if (NameIs(node, "CipherReference"))
+            if (const std::optional<std::string> path = Resolve("", Attribute(node, "URI")))
+                paths.insert(*path);
+    });
+    return paths;
+}
+
 }  // namespace
 
 EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit)
@@ -339,23 +364,17 @@ EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit)
     constexpr std::uint64_t kLargestMarkupFile = 16ULL * 1024 * 1024;
     bool over = false;
 
-    // Encrypted books: an encryption record for anything but fonts (whose
-    // obfuscation leaves the text readable), or entries encrypted in the archive.
-    if (const std::optional<std::string> encryption =
+    // What an encryption record names is checked once the documents are known;
+    // a record that cannot be read may hide anything.
+    std::set<std::string> encrypted;
+    if (const std::optional<std::string> record =
             ReadEntry(archive.get(), "META-INF/encryption.xml", kLargestMarkupFile, over)) {
-        const Document document = ParseXml(*encryption);
-        bool encrypted = !document;
-        if (document)
-            ForEachElement(xmlDocGetRootElement(document.get()), [&](const xmlNode* node) {
-                if (!NameIs(node, "EncryptionMethod"))
-                    return;
-                const std::string algorithm = Attribute(node, "Algorithm");
-                if (algorithm != "http://www.idpf.org/2008/embedding" && algorithm != "http://ns.adobe.com/pdf/enc#RC")
-                    encrypted = true;
-            });
-        if (encrypted)
+        const Document document = ParseXml(*record);
+        if (!document)
             return fail(Problem::Encrypted);
+        encrypted = EncryptedPaths(xmlDocGetRootElement(document.get()));
     }
+    // Entries encrypted in the archive itself.
     for (zip_int64_t i = 0, count = zip_get_num_entries(archive.get(), 0); i < count; ++i) {
         zip_stat_t stat;
         if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) == 0 &&
@@ -370,10 +389,8 @@ EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit)
         return fail(Problem::NotAnArchive);
     std::string packagePath;
     if (const Document document = ParseXml(*container))
-        ForEachElement(xmlDocGetRootElement(document.get()), [&](const xmlNode* node) {
-            if (packagePath.empty() && NameIs(node, "rootfile"))
-                packagePath = Attribute(node, "full-path");
-        });
+        if (const xmlNode* rootfile = FirstElement(xmlDocGetRootElement(document.get()), "rootfile"))
+            packagePath = Attribute(rootfile, "full-path");
     const std::optional<std::string> resolvedPackage = Resolve("", packagePath);
     if (!resolvedPackage)
         return fail(packagePath.empty() ? Problem::NotAnArchive : Problem::PathOutside);
@@ -403,8 +420,8 @@ EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit)
             author = Content(node);
     });
 
-    std::string text;
-    Anchors anchors;
+    // The documents to read, in order; none may leave the archive or be encrypted.
+    std::vector<std::string> documents;
     for (const std::string& idref : spine) {
         const auto item = manifest.find(idref);
         if (item == manifest.end())
@@ -412,20 +429,23 @@ EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit)
         const std::optional<std::string> path = Resolve(*resolvedPackage, item->second.href);
         if (!path)
             return fail(Problem::PathOutside);
+        if (encrypted.contains(*path))
+            return fail(Problem::Encrypted);
+        documents.push_back(*path);
+    }
+
+    std::string text;
+    Anchors anchors;
+    for (const std::string& path : documents) {
         // A document's markup holds more than its text; the text is what the limit counts.
-        const std::optional<std::string> markup = ReadEntry(archive.get(), *path, limit, over);
+        const std::optional<std::string> markup = ReadEntry(archive.get(), path, limit, over);
         if (over)
             return fail(Problem::TooLarge);
-        if (!markup)
-            continue;
-        // The tolerant HTML parser: books are often not well-formed XHTML.
-        const Document document(htmlReadMemory(markup->data(), static_cast<int>(markup->size()), nullptr, "UTF-8",
-                                               HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                                   HTML_PARSE_NONET));
+        const Document document = markup ? ParseHtml(*markup) : nullptr;
         if (!document)
             continue;
-        anchors.emplace(*path, text.size());
-        AppendText(xmlDocGetRootElement(document.get()), text, *path, anchors);
+        anchors.emplace(path, text.size());
+        AppendText(xmlDocGetRootElement(document.get()), text, path, anchors);
         if (!text.empty() && text.back() != '\n')
             text += '\n';
         if (text.size() > limit)
@@ -444,11 +464,7 @@ EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit)
             path ? ReadEntry(archive.get(), *path, kLargestMarkupFile, over) : std::nullopt;
         if (!markup)
             continue;
-        const Document document = nav ? Document(htmlReadMemory(markup->data(), static_cast<int>(markup->size()),
-                                                                nullptr, "UTF-8",
-                                                                HTML_PARSE_RECOVER | HTML_PARSE_NOERROR |
-                                                                    HTML_PARSE_NOWARNING | HTML_PARSE_NONET))
-                                      : ParseXml(*markup);
+        const Document document = nav ? ParseHtml(*markup) : ParseXml(*markup);
         if (!document)
             continue;
         TocEntries found = nav ? NavEntries(xmlDocGetRootElement(document.get()))

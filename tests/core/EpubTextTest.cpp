@@ -36,7 +36,7 @@ TEST(EpubTextTest, TheSpineInReadingOrderAsALineABlock)
                               R"(<itemref idref="c1"/><itemref idref="c2"/>)");
     epub2[2].second.replace(epub2[2].second.find("<spine>"), 7, R"(<spine toc="ncx">)");
     epub2[3] = {"OEBPS/toc.ncx",
-                R"(<?xml version="1.0"?><ncx xmlns="http://www.daisy.org/z3986/2005/ncx/"><navMap>)"
+                R"(<?xml version="1.0"?><ncx><navMap>)"
                 R"(<navPoint id="a"><navLabel><text>第一回</text></navLabel><content src="text/c1.xhtml"/>)"
                 R"(<navPoint id="b"><navLabel><text>不是顶层</text></navLabel><content src="text/c1.xhtml#more"/></navPoint>)"
                 R"(</navPoint><navPoint id="c"><navLabel><text> 第二回 </text></navLabel>)"
@@ -66,14 +66,12 @@ TEST(EpubTextTest, BooksThatAreRefused)
         files.emplace_back(name, content);
         return files;
     };
-    const std::string encryption =
-        R"(<encryption xmlns="urn:oasis:names:tc:opendocument:xmlns:container" xmlns:enc="http://www.w3.org/2001/04/xmlenc#">)"
-        R"(<enc:EncryptedData><enc:EncryptionMethod Algorithm="ALGORITHM"/><enc:CipherData>)"
-        R"(<enc:CipherReference URI="OEBPS/text/c1.xhtml"/></enc:CipherData></enc:EncryptedData></encryption>)";
-    auto encryptedWith = [&](const std::string& algorithm) {
-        std::string record = encryption;
-        record.replace(record.find("ALGORITHM"), 9, algorithm);
-        return record;
+    // An encryption record naming `file` (a chapter, or a font whose
+    // obfuscation leaves the text readable).
+    auto encryptedFile = [](const std::string& file) {
+        return R"(<encryption xmlns="urn:oasis:names:tc:opendocument:xmlns:container"><EncryptedData>)"
+               R"(<EncryptionMethod Algorithm="aes128-cbc"/><CipherData><CipherReference URI=")" +
+               file + R"("/></CipherData></EncryptedData></encryption>)";
     };
     const std::string book = Archive(dir, Book());
     const struct Row {
@@ -83,10 +81,10 @@ TEST(EpubTextTest, BooksThatAreRefused)
         EpubText::Problem problem;
     } rows[] = {
         {"encrypted (DRM)",
-         Archive(dir, with(Book(), "META-INF/encryption.xml", encryptedWith("http://www.w3.org/2001/04/xmlenc#aes128-cbc"))),
+         Archive(dir, with(Book(), "META-INF/encryption.xml", encryptedFile("OEBPS/text/c1.xhtml"))),
          1 << 20, EpubText::Problem::Encrypted},
         {"fonts obfuscated only: the text is readable",
-         Archive(dir, with(Book(), "META-INF/encryption.xml", encryptedWith("http://www.idpf.org/2008/embedding"))),
+         Archive(dir, with(Book(), "META-INF/encryption.xml", encryptedFile("OEBPS/fonts/kai.otf"))),
          1 << 20, EpubText::Problem::None},
         {"not an archive after its first entry", book.substr(0, 60) + std::string(200, 'x'), 1 << 20,
          EpubText::Problem::NotAnArchive},

@@ -33,15 +33,17 @@ const std::string kContainer =
 
 std::string Package(const std::string& manifest, const std::string& spine)
 {
-    return R"(<?xml version="1.0" encoding="UTF-8"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0">)"
-           R"(<metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>三国演义</dc:title>)"
+    // Namespaces are named as a book names them, by URN here: the reader
+    // goes by the elements' own names.
+    return R"(<?xml version="1.0" encoding="UTF-8"?><package xmlns="urn:test:opf" version="3.0">)"
+           R"(<metadata xmlns:dc="urn:test:dc"><dc:title>三国演义</dc:title>)"
            R"(<dc:creator>罗贯中</dc:creator></metadata><manifest>)" +
            manifest + "</manifest><spine>" + spine + "</spine></package>";
 }
 
 std::string Chapter(const std::string& body)
 {
-    return R"(<?xml version="1.0" encoding="UTF-8"?><html xmlns="http://www.w3.org/1999/xhtml"><head>)"
+    return R"(<?xml version="1.0" encoding="UTF-8"?><html><head>)"
            R"(<title>不读</title><style>p { color: red }</style></head><body>)" +
            body + "</body></html>";
 }
