@@ -43,7 +43,13 @@ void CVelmoraDlg::OpenTextFile(const CString& path)
     // window, which keeps answering but takes no input until the text is in.
     TextFileRead read;
     AfxRunWhileBusy([&] { read = ReadTextFile(PathFromUtf16(path.Str())); });
-    CString message;
+    // A file that is no text to read is refused with a stop icon, naming it;
+    // the editor keeps its text.
+    auto refuse = [&](const WCHAR* format) {
+        CString message;
+        message.Format(format, path.GetString());
+        AfxMessageBox(message, MB_ICONSTOP);
+    };
     switch (read.problem) {
     case TextFileRead::Problem::None:
         break;
@@ -57,29 +63,26 @@ void CVelmoraDlg::OpenTextFile(const CString& path)
     case TextFileRead::Problem::NotRegular:
         // A device or a pipe may never end (a link to /dev/zero) or never
         // answer (a pipe nobody writes to).
-        message.Format(u"%s 不是普通文件（而是设备、管道或套接字），无法打开。请选择一个文本文件。", path.GetString());
-        AfxMessageBox(message, MB_ICONSTOP);
+        refuse(u"%s 不是普通文件（而是设备、管道或套接字），无法打开。请选择一个文本文件。");
         return;
-    case TextFileRead::Problem::TooLarge:
+    case TextFileRead::Problem::TooLarge: {
+        CString message;
         message.Format(u"文件 %s 太大（超过 %u MB），无法打开。", path.GetString(),
                        static_cast<unsigned>(kMaxTextFileBytes / (1024 * 1024)));
         AfxMessageBox(message);
         return;
+    }
     case TextFileRead::Problem::NotText:
-        message.Format(u"%s 不是文本文件（而是图片、音频、压缩包或程序等），无法朗读。请选择一个文本文件。", path.GetString());
-        AfxMessageBox(message, MB_ICONSTOP);
+        refuse(u"%s 不是文本文件（而是图片、音频、压缩包或程序等），无法朗读。请选择一个文本文件。");
         return;
     case TextFileRead::Problem::EpubEncrypted:
-        message.Format(u"%s 是加密的（有数字版权保护的）EPUB 电子书，无法读取。", path.GetString());
-        AfxMessageBox(message, MB_ICONSTOP);
+        refuse(u"%s 是加密的（有数字版权保护的）EPUB 电子书，无法读取。");
         return;
     case TextFileRead::Problem::EpubDamaged:
-        message.Format(u"%s 不是有效的 EPUB 电子书（压缩包已损坏，或缺少书的组成部分），无法打开。", path.GetString());
-        AfxMessageBox(message, MB_ICONSTOP);
+        refuse(u"%s 不是有效的 EPUB 电子书（压缩包已损坏，或缺少书的组成部分），无法打开。");
         return;
     case TextFileRead::Problem::EpubOutside:
-        message.Format(u"EPUB 电子书 %s 引用了压缩包以外的文件，为安全起见不予打开。", path.GetString());
-        AfxMessageBox(message, MB_ICONSTOP);
+        refuse(u"EPUB 电子书 %s 引用了压缩包以外的文件，为安全起见不予打开。");
         return;
     }
     m_strText = CString(std::move(read.text));

@@ -7,7 +7,7 @@
 // meets), the speed of turning the novel into what the Mandarin voice says
 // (best of three, in characters a second), and the peak memory of the process.
 
-#include "app/text/TextFileDecoding.h"
+#include "bench/NovelLines.h"
 #include "reading/Reader.h"
 #include "reading/SharedDictionary.h"
 
@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 using Clock = std::chrono::steady_clock;
 
@@ -27,10 +25,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: reading_bench NOVEL\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::u16string text = DecodeTextFile(bytes.str());
+    const std::u16string text = ReadNovel(argv[1]);
 
     const std::string path = reading::DictionaryPath();
     double bestLoad = 1e9;
@@ -55,15 +50,7 @@ int main(int argc, char** argv)
     }
     const reading::Reader reader(dictionary);
 
-    // The voice hands the front end pieces of at most 200 characters; lines
-    // of a novel are of that order.
-    std::vector<std::u16string_view> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find(u'\n', start);
-        end = end == std::u16string::npos ? text.size() : end + 1;
-        lines.push_back(std::u16string_view(text).substr(start, end - start));
-        start = end;
-    }
+    const std::vector<std::u16string_view> lines = LinesOf(text);
     double bestRun = 1e9;
     std::size_t parts = 0;
     for (int i = 0; i < 3; ++i) {

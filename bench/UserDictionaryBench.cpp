@@ -11,7 +11,7 @@
 // the memory its allocations hold, and the front end's speed on the novel without and
 // with it, side by side in one run (best of three each).
 
-#include "app/text/TextFileDecoding.h"
+#include "bench/NovelLines.h"
 #include "platform/base/Utf.h"
 #include "reading/HanText.h"
 #include "reading/Reader.h"
@@ -24,8 +24,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <unordered_set>
 
 using Clock = std::chrono::steady_clock;
@@ -99,10 +97,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::size_t wanted = argc > 2 ? std::stoul(argv[2]) : 100000;
-    std::ifstream in(argv[1], std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::u16string text = DecodeTextFile(bytes.str());
+    const std::u16string text = ReadNovel(argv[1]);
     const reading::SharedDictionaryLoad load = reading::SharedDictionary();
     if (!load.dictionary) {
         std::fprintf(stderr, "user_dictionary_bench: no reading dictionary at %s\n", load.error.path.c_str());
@@ -148,13 +143,7 @@ int main(int argc, char** argv)
     }
     unlink(path);
 
-    std::vector<std::u16string_view> lines;
-    for (std::size_t begin = 0; begin < text.size();) {
-        std::size_t end = text.find(u'\n', begin);
-        end = end == std::u16string::npos ? text.size() : end + 1;
-        lines.push_back(std::u16string_view(text).substr(begin, end - begin));
-        begin = end;
-    }
+    const std::vector<std::u16string_view> lines = LinesOf(text);
     double without = 1e9, with = 1e9;
     for (int i = 0; i < 3; ++i) {
         start = Clock::now();

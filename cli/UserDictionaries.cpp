@@ -57,11 +57,7 @@ bool CommandDictionaries::For(const std::string& textPath, std::ostream& message
     words = nullptr;
     if (m_options.none)
         return true;
-    std::vector<reading::UserDictionaryFileWanted> wanted;
-    if (std::string global = reading::GlobalUserDictionaryPath(); !global.empty())
-        wanted.push_back({std::move(global)});
-    if (!textPath.empty())
-        wanted.push_back({reading::BookUserDictionaryPath(textPath)});
+    std::vector<reading::UserDictionaryFileWanted> wanted = reading::UserDictionaryFilesFor(textPath);
     for (const std::string& file : m_options.files)
         wanted.push_back({file, true});
     const reading::UserDictionaryFiles::Refreshed refreshed = m_files.Refresh(wanted);

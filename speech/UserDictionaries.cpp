@@ -86,13 +86,8 @@ std::shared_ptr<const reading::UserDictionary> CVelmoraDlg::UseUserDictionaries(
 {
     if (!m_userDictionaryFiles)
         m_userDictionaryFiles = std::make_unique<reading::UserDictionaryFiles>(reading::SharedDictionary().dictionary);
-    std::vector<reading::UserDictionaryFileWanted> files;
-    if (std::string global = reading::GlobalUserDictionaryPath(); !global.empty())
-        files.push_back({std::move(global)});
-    // The book's entries come later, and win.
-    if (!m_textFilePath.empty())
-        files.push_back({reading::BookUserDictionaryPath(m_textFilePath)});
-    const reading::UserDictionaryFiles::Refreshed refreshed = m_userDictionaryFiles->Refresh(files);
+    const reading::UserDictionaryFiles::Refreshed refreshed =
+        m_userDictionaryFiles->Refresh(reading::UserDictionaryFilesFor(m_textFilePath));
     if (!refreshed.reports.empty()) {
         CString message;
         for (const reading::UserDictionaryFileReport& report : refreshed.reports)

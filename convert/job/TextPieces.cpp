@@ -1,5 +1,6 @@
 #include "convert/job/TextPieces.h"
 
+#include "platform/base/BlankText.h"
 #include "platform/base/OneLine.h"
 #include "platform/base/Utf.h"
 
@@ -11,26 +12,6 @@ namespace {
 // Longer lines are prose that happens to start like a heading ("第三部分是…").
 constexpr std::size_t kLongestHeading = 50;
 
-bool IsBlank(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v' || c == u'\u3000' ||
-           c == u'\u00A0' || c == u'\uFEFF';
-}
-
-bool IsBlank(std::u16string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char16_t c) { return IsBlank(c); });
-}
-
-std::u16string_view Trimmed(std::u16string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Whether what follows a heading is a chapter's text: a sentence, or more than
 // a line of a table of contents holds. Tables of contents carry lines that
 // are no headings ("附录 …"), and a running header may follow the last entry.
@@ -39,7 +20,7 @@ bool IsChapterText(std::u16string_view text)
     constexpr std::size_t kLongestNonText = 100;
     if (text.find_first_of(u"。！？!?…") != std::u16string_view::npos)
         return true;
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char16_t c) { return !IsBlank(c); })) >
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char16_t c) { return !IsBlankSpace(c); })) >
            kLongestNonText;
 }
 
@@ -55,7 +36,7 @@ bool IsNumeral(char16_t c)
 
 bool IsSeparator(char16_t c)
 {
-    return IsBlank(c) || std::u16string_view(u":：、.．·-—").find(c) != std::u16string_view::npos;
+    return IsBlankSpace(c) || std::u16string_view(u":：、.．·-—").find(c) != std::u16string_view::npos;
 }
 
 // Punctuation inside a sentence or at its end: a line that holds it right
@@ -115,8 +96,8 @@ std::u16string WithoutBrackets(std::u16string_view line)
     const std::size_t close = line.find(kClosing[kind], 1);
     if (close == std::u16string_view::npos)
         return {};
-    std::u16string heading(Trimmed(line.substr(1, close - 1)));
-    const std::u16string_view title = Trimmed(line.substr(close + 1));
+    std::u16string heading(TrimmedOfBlank(line.substr(1, close - 1)));
+    const std::u16string_view title = TrimmedOfBlank(line.substr(close + 1));
     if (!title.empty())
         heading.append(u" ").append(title);
     return heading;
@@ -162,7 +143,7 @@ std::u16string PieceTitle(const TextPiece& piece)
 
 std::optional<std::u16string> ChapterHeading(std::u16string_view line)
 {
-    line = Trimmed(line);
+    line = TrimmedOfBlank(line);
     if (line.empty() || line.size() > kLongestHeading || line.ends_with(u"。"))
         return std::nullopt;
     const std::u16string unbracketed = WithoutBrackets(line);
@@ -172,27 +153,8 @@ std::optional<std::u16string> ChapterHeading(std::u16string_view line)
     return std::u16string(line);
 }
 
-TextPieces::TextPieces(std::u16string_view text, int count, bool byChapter,
-                       const std::vector<BookChapter>& bookChapters)
-    : m_text(text), m_count(std::max(count, 1))
+std::vector<TextPieces::Chapter> TextPieces::ChaptersAtHeadings(std::u16string_view text)
 {
-    if (!byChapter)
-        return;
-    if (!bookChapters.empty()) {
-        // The book's own: each starts where its table of contents points,
-        // in order; titles as one line.
-        for (const BookChapter& chapter : bookChapters)
-            if (chapter.start < text.size() &&
-                (m_chapters.empty() || static_cast<int>(chapter.start) > m_chapters.back().start))
-                m_chapters.push_back({static_cast<int>(chapter.start), static_cast<int>(chapter.start), chapter.title});
-    }
-    if (!m_chapters.empty()) {
-        if (m_chapters.front().start > 0 && !IsBlank(text.substr(0, static_cast<std::size_t>(m_chapters.front().start))))
-            m_chapters.insert(m_chapters.begin(), Chapter{0, 0, {}});
-        else
-            m_chapters.front().start = 0;
-        return;
-    }
     // Every heading line, with where its line starts.
     std::vector<Chapter> headings;
     std::vector<std::size_t> lineEnds;
@@ -208,17 +170,37 @@ TextPieces::TextPieces(std::u16string_view text, int count, bool byChapter,
         lineStart = lineEnd + 1;
     }
     // A heading starts a chapter only if text follows it before the next one.
+    std::vector<Chapter> chapters;
     for (std::size_t k = 0; k < headings.size(); ++k) {
         const std::size_t bodyEnd = k + 1 < headings.size() ? static_cast<std::size_t>(headings[k + 1].start) : text.size();
         const std::size_t bodyStart = std::min(lineEnds[k], bodyEnd);
         if (IsChapterText(text.substr(bodyStart, bodyEnd - bodyStart)))
-            m_chapters.push_back(std::move(headings[k]));
+            chapters.push_back(std::move(headings[k]));
+    }
+    return chapters;
+}
+
+TextPieces::TextPieces(std::u16string_view text, int count, bool byChapter,
+                       const std::vector<BookChapter>& bookChapters)
+    : m_text(text), m_count(std::max(count, 1))
+{
+    if (!byChapter)
+        return;
+    if (!bookChapters.empty()) {
+        // The book's own: each starts where its table of contents points,
+        // and they come in the order of the text.
+        for (const BookChapter& chapter : bookChapters)
+            if (chapter.start < text.size() &&
+                (m_chapters.empty() || static_cast<int>(chapter.start) > m_chapters.back().start))
+                m_chapters.push_back({static_cast<int>(chapter.start), static_cast<int>(chapter.start), chapter.title});
+    } else {
+        m_chapters = ChaptersAtHeadings(text);
     }
     if (m_chapters.empty())
         return;
     // What comes before the first chapter is a piece of its own unless blank.
     const auto preamble = static_cast<std::size_t>(m_chapters.front().start);
-    if (IsBlank(text.substr(0, preamble)))
+    if (IsBlankText(text.substr(0, preamble)))
         m_chapters.front().start = 0;
     else if (preamble > 0)
         m_chapters.insert(m_chapters.begin(), Chapter{0, 0, {}});
@@ -248,7 +230,7 @@ long long TextPieces::PieceEnd(std::size_t chapter, long long position) const
             --cut;
     }
     // A rest of nothing but blank space stays with the piece.
-    if (IsBlank(m_text.substr(cut, static_cast<std::size_t>(chapterEnd) - cut)))
+    if (IsBlankText(m_text.substr(cut, static_cast<std::size_t>(chapterEnd) - cut)))
         return chapterEnd;
     return static_cast<long long>(cut);
 }

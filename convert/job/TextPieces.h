@@ -60,6 +60,8 @@ private:
         std::u16string title;
     };
 
+    // The chapters that start at the heading lines of the text.
+    static std::vector<Chapter> ChaptersAtHeadings(std::u16string_view text);
     // Where the piece of chapter `chapter` that starts at `position` ends.
     long long PieceEnd(std::size_t chapter, long long position) const;
     long long ChapterEnd(std::size_t chapter) const;

@@ -1,5 +1,6 @@
 #include "reading/userdict/UserDictionaryFile.h"
 
+#include "platform/base/BlankText.h"
 #include "platform/base/Utf.h"
 #include "platform/base/WholeFile.h"
 #include "reading/HanText.h"
@@ -11,26 +12,12 @@ namespace reading {
 
 namespace {
 
-bool IsSpace(char32_t c)
-{
-    return c == U' ' || c == U'\t' || c == U'\u3000' || c == U'\r';
-}
-
-std::u16string_view Trimmed(std::u16string_view text)
-{
-    while (!text.empty() && IsSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // The line without its comment: '#' at its start or after a space (C# stays
 // a word).
 std::u16string_view WithoutComment(std::u16string_view line)
 {
     for (std::size_t i = 0; i < line.size(); ++i)
-        if (line[i] == u'#' && (i == 0 || IsSpace(line[i - 1])))
+        if (line[i] == u'#' && (i == 0 || IsBlankSpace(line[i - 1])))
             return line.substr(0, i);
     return line;
 }
@@ -48,7 +35,7 @@ void WrittenSyllables(std::u16string_view reading, std::vector<std::string>& syl
     };
     for (std::size_t i = 0; i < reading.size(); ++i) {
         const char16_t c = reading[i];
-        if (IsSpace(c) || c == u'\'') {
+        if (IsBlankSpace(c) || c == u'\'') {
             end();
             continue;
         }
@@ -107,14 +94,14 @@ UserDictionaryText ParseUserDictionary(std::string_view content, const WrittenPi
             problem(UserDictionaryProblem::Kind::InvalidUtf8);
             continue;
         }
-        const std::u16string_view entry = Trimmed(WithoutComment(line));
+        const std::u16string_view entry = TrimmedOfBlank(WithoutComment(line));
         if (entry.empty())
             continue;
 
         const std::size_t sign = entry.find_first_of(u"=＝");
         if (sign != std::u16string_view::npos) {
-            const std::u16string_view word = Trimmed(entry.substr(0, sign));
-            const std::u16string_view replacement = Trimmed(entry.substr(sign + 1));
+            const std::u16string_view word = TrimmedOfBlank(entry.substr(0, sign));
+            const std::u16string_view replacement = TrimmedOfBlank(entry.substr(sign + 1));
             if (word.empty())
                 problem(UserDictionaryProblem::Kind::NoWord);
             else if (replacement.empty())
@@ -125,7 +112,7 @@ UserDictionaryText ParseUserDictionary(std::string_view content, const WrittenPi
         }
 
         std::size_t wordEnd = 0;
-        while (wordEnd < entry.size() && !IsSpace(entry[wordEnd]))
+        while (wordEnd < entry.size() && !IsBlankSpace(entry[wordEnd]))
             ++wordEnd;
         const std::u16string_view word = entry.substr(0, wordEnd);
         WrittenSyllables(entry.substr(wordEnd), written);

@@ -34,6 +34,16 @@ std::string BookUserDictionaryPath(const std::string& textPath)
     return textPath.substr(0, hasExtension ? dot : textPath.size()) + kBookFileEnding;
 }
 
+std::vector<UserDictionaryFileWanted> UserDictionaryFilesFor(const std::string& textPath)
+{
+    std::vector<UserDictionaryFileWanted> files;
+    if (std::string global = GlobalUserDictionaryPath(); !global.empty())
+        files.push_back({std::move(global)});
+    if (!textPath.empty())
+        files.push_back({BookUserDictionaryPath(textPath)});
+    return files;
+}
+
 UserDictionaryFiles::UserDictionaryFiles(std::shared_ptr<const Dictionary> dictionary)
     : m_pinyin(dictionary ? WrittenPinyin(*dictionary) : WrittenPinyin())
 {

@@ -26,6 +26,10 @@ struct UserDictionaryFileWanted {
     bool required = false;  // a missing file is reported (one the user named)
 };
 
+// The files a text is read with: the one for every book, then the book's own
+// beside `textPath` (none for typed text, an empty path), which wins.
+std::vector<UserDictionaryFileWanted> UserDictionaryFilesFor(const std::string& textPath);
+
 // A file that could not be read, or that holds lines that cannot be used.
 struct UserDictionaryFileReport {
     std::string path;
