@@ -41,6 +41,8 @@ struct ConvertOptions {
     std::string type;                 // wav, mp3, opus, ogg, flac; empty to follow the extension
     unsigned jobs = 0;                // 0: one a core
     bool overwrite = false;           // a split may write into a folder that holds files
+    bool resume = false;              // a split goes on where an earlier run of it stopped
+    std::string subtitles;            // lrc, srt; empty for none
     bool quiet = false;
     UserDictionaryOptions dictionaries;  // and the one beside each input
 };

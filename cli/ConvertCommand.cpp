@@ -7,6 +7,7 @@
 #include "cli/FailureText.h"
 #include "cli/Interruption.h"
 #include "cli/OutputNames.h"
+#include "cli/ResumeSettings.h"
 #include "cli/SpeechCatalog.h"
 
 #include "app/text/TextFileReading.h"
@@ -95,9 +96,19 @@ std::string FirstFailure(const SaveSummary& summary, int& failures)
             line = PathForDisplay(path) + " was not saved whole: " + CauseOf(file.error.value_or(engine::Error{}), path);
         }
     }
-    if (summary.playlist && !summary.playlist->result.Ok() && failures++ == 0) {
-        const std::string path = PathFromUtf16(summary.playlist->path);
-        line = PathForDisplay(path) + " was not saved whole: " + CauseOf(summary.playlist->result.GetError(), path);
+    auto sideFile = [&](const std::optional<SideFileEnd>& end) {
+        if (end && !end->result.Ok() && failures++ == 0) {
+            const std::string path = PathFromUtf16(end->path);
+            line = PathForDisplay(path) + " was not saved whole: " + CauseOf(end->result.GetError(), path);
+        }
+    };
+    for (const FileEnd& file : summary.files)
+        sideFile(file.subtitles);
+    sideFile(summary.playlist);
+    if (!summary.record.Ok() && failures++ == 0) {
+        const std::string path = summary.record.GetError().path;
+        line = "the record to resume by, " + PathForDisplay(path) +
+               ", could not be kept: " + CauseOf(summary.record.GetError(), path);
     }
     return line;
 }
@@ -117,6 +128,10 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
         return fail("standard input (-) must be the only input, and needs -o to name the output", kExitUsage);
     if (manyInputs && !options.output.empty() && !IsFolder(options.output))
         return fail("with several inputs, -o must be an existing folder; " + options.output + " is not one",
+                    kExitUsage);
+    const bool split = options.split.has_value() || options.chapters;
+    if (options.resume && !split)
+        return fail("--resume goes on with a conversion into numbered files; add --split or --chapters as it had",
                     kExitUsage);
     std::optional<engine::FileType> chosenType;
     if (!options.type.empty() && !(chosenType = engine::FileTypeNamed(options.type)))
@@ -142,7 +157,6 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
     if (!dictionaries.For({}, messages, words))
         return kExitBadInput;
 
-    const bool split = options.split.has_value() || options.chapters;
     const bool terminal = isatty(STDERR_FILENO) == 1;
     CatchInterruptions();
     int status = kExitOk;
@@ -183,7 +197,7 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
                    kExitUsage);
             continue;
         }
-        if (split && !options.overwrite && IsFolderWithFiles(path)) {
+        if (split && !options.overwrite && !options.resume && IsFolderWithFiles(path)) {
             refuse("the folder " + shownPath + " exists and is not empty; choose another with -o, or add --overwrite "
                                                "to write into it",
                    kExitUsage);
@@ -213,6 +227,21 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
             request.bookChapters.push_back({chapter.start, chapter.title});
         request.bookTitle = read.title;
         request.bookAuthor = read.author;
+        request.subtitles = options.subtitles == "srt"   ? SubtitleFormat::Srt
+                            : options.subtitles == "lrc" ? SubtitleFormat::Lrc
+                                                         : SubtitleFormat::None;
+        if (split) {
+            request.recordSettings = ConversionSettings(options, request);
+            // Only a folder that holds files has anything to resume.
+            if (options.resume && IsFolderWithFiles(path)) {
+                const std::string refusal =
+                    ResumeRefusal(shownPath, request.destination, request.recordSettings, request.resumeFrom);
+                if (!refusal.empty()) {
+                    refuse(refusal, kExitUsage);
+                    continue;
+                }
+            }
+        }
 
         std::optional<ProgressDisplay> display;
         if (!options.quiet)
@@ -239,9 +268,15 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
             fail("interrupted; " + shownPath + " holds the speech up to where it stopped", kExitOk);
         } else if (!options.quiet) {
             const int files = summary.FilesSaved();
+            const auto kept = std::count_if(summary.files.begin(), summary.files.end(),
+                                            [](const FileEnd& file) { return file.kept; });
             out << inputName << " -> " << shownPath;
-            if (split)
-                out << "/ (" << files << (files == 1 ? " file" : " files") << " and a playlist)";
+            if (split) {
+                out << "/ (" << files << (files == 1 ? " file" : " files");
+                if (kept > 0)
+                    out << ", " << kept << " kept from the run resumed,";
+                out << " and a playlist)";
+            }
             out << '\n';
         }
     }

@@ -62,6 +62,14 @@ void AddConvert(CLI::App& app, cli::ConvertOptions& options, int& status)
     convert->add_flag("--overwrite", options.overwrite,
                       "With --split/--chapters: write into the folder even if it exists and holds files (files of "
                       "the same names are replaced)");
+    CLI::Option* resume = convert->add_flag(
+        "--resume", options.resume,
+        "With --split/--chapters: go on with a conversion that stopped, into its folder: the files it finished are "
+        "kept, the rest made, the playlist made whole. Every other option must be as it was");
+    resume->excludes("--overwrite");
+    convert->add_option("--subtitles", options.subtitles,
+                        "Also write subtitles beside each audio file, a line a sentence: lrc (NAME.lrc) or srt")
+        ->check(CLI::IsMember({"lrc", "srt"}));
     convert->add_flag("-q,--quiet", options.quiet, "Print nothing but errors");
     AddDictionaryOptions(*convert, options.dictionaries,
                          ", and for each input its own dictionary beside it (三国.txt: 三国.读音.txt)");

@@ -22,6 +22,9 @@ packages=(
   # sample-rate conversion
   libsndfile1-dev libmp3lame-dev libtag1-dev libopus-dev libopusenc-dev libvorbis-dev libogg-dev libflac-dev
   libsoxr-dev sndfile-programs sox
+  # M4B audiobooks (AAC in MP4, FFmpeg's libraries), and ffprobe, which the
+  # tests read chapter marks with
+  libavformat-dev libavcodec-dev libavutil-dev ffmpeg
   # language names for the voice list
   libicu-dev
   # reading Traditional Chinese as Simplified: OpenCC and its dictionaries

@@ -3,32 +3,64 @@
 #include "engine/files/AudioFile.h"
 #include "platform/base/PathText.h"
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <mutex>
+
 namespace {
 
-// The voice's report on one file's text, as the save's progress.
+// The voice's report on one file's text: the save's progress, and the frame
+// where the audio reaches each place the save needs to time.
 class FileProgress final : public engine::SpeechObserver {
 public:
-    FileProgress(SaveObserver& observer, long long start, long long total)
+    FileProgress(SaveObserver& observer, long long start, long long total, const TimedPlaces& places)
         : m_observer(observer), m_start(start), m_total(total)
     {
+        std::merge(places.chapters.begin(), places.chapters.end(), places.sentences.begin(), places.sentences.end(),
+                   std::back_inserter(m_places));
+        m_places.erase(std::unique(m_places.begin(), m_places.end()), m_places.end());
     }
 
-    void PieceStarted(std::size_t position, std::size_t) override
+    std::vector<std::size_t> TimedPositions() override { return m_places; }
+
+    void PieceStarted(std::size_t position, std::size_t, std::uint64_t frame) override
     {
         m_observer.Progress(m_start + static_cast<long long>(position), m_total);
+        std::lock_guard lock(m_lock);
+        if (std::binary_search(m_places.begin(), m_places.end(), position))
+            m_frames[position] = frame;
+    }
+
+    // The frames of those of `places` the audio reached, stopping at the
+    // first it did not.
+    std::vector<std::uint64_t> FramesOf(const std::vector<std::size_t>& places)
+    {
+        std::lock_guard lock(m_lock);
+        std::vector<std::uint64_t> frames;
+        for (const std::size_t place : places) {
+            const auto found = m_frames.find(place);
+            if (found == m_frames.end())
+                break;
+            frames.push_back(found->second);
+        }
+        return frames;
     }
 
 private:
     SaveObserver& m_observer;
     long long m_start;
     long long m_total;
+    std::vector<std::size_t> m_places;
+    std::mutex m_lock;
+    std::map<std::size_t, std::uint64_t> m_frames;
 };
 
 }  // namespace
 
 SpokenFile SpeakIntoFile(engine::Voice& voice, const std::u16string& path, const FileKind& kind,
-                         const engine::AudioFormat& format, const TextSpan& span, SaveObserver& observer,
-                         const std::atomic<bool>& stop)
+                         const engine::AudioFormat& format, const TextSpan& span, const TimedPlaces& places,
+                         SaveObserver& observer, const std::atomic<bool>& stop)
 {
     engine::Result<std::shared_ptr<engine::AudioFile>> created =
         engine::AudioFile::Create(PathFromUtf16(path), kind.type, format, kind.tags);
@@ -38,8 +70,8 @@ SpokenFile SpeakIntoFile(engine::Voice& voice, const std::u16string& path, const
 
     SpokenFile result;
     observer.HandOverStarted();
-    const engine::Result<> handed = voice.Speak(std::u16string(span.text), file,
-                                                std::make_shared<FileProgress>(observer, span.start, span.total));
+    const auto progress = std::make_shared<FileProgress>(observer, span.start, span.total, places);
+    const engine::Result<> handed = voice.Speak(std::u16string(span.text), file, progress);
     if (!handed.Ok()) {
         result = {FileOutcome::NotHandedOver, handed.GetError()};
     } else if (stop) {
@@ -52,9 +84,14 @@ SpokenFile SpeakIntoFile(engine::Voice& voice, const std::u16string& path, const
     const engine::Result<> spoken = voice.WaitUntilDone();
     if (result.outcome == FileOutcome::Saved && !spoken.Ok())
         result = {FileOutcome::Failed, spoken.GetError()};
+    if (!places.chapters.empty())
+        file->MarkChapters(progress->FramesOf(places.chapters));
     // The file is whole once it is closed, and a close that fails fails the file.
     const engine::Result<> closed = file->Close();
     result.seconds = file->Seconds();
+    if (const engine::Result<engine::OutputLayout> layout = file->Layout(); layout.Ok() && layout->rate)
+        for (const std::uint64_t frame : progress->FramesOf(places.sentences))
+            result.sentenceSeconds.push_back(static_cast<double>(frame) / layout->rate);
     if (result.outcome == FileOutcome::Saved && !closed.Ok())
         result = {FileOutcome::Failed, closed.GetError()};
     return result;

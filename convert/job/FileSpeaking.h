@@ -8,6 +8,7 @@
 #include "engine/voice/Voice.h"
 
 #include <atomic>
+#include <vector>
 
 // What a file holds: its type, and for the compressed types its tags.
 struct FileKind {
@@ -22,16 +23,27 @@ struct TextSpan {
     long long total = 0;   // the whole text's length
 };
 
+// Places in a file's text whose times the save needs: where the chapters it
+// marks start (their titles are in the tags), and the sentences of its
+// subtitles. Positions are within the file's own text, ascending.
+struct TimedPlaces {
+    std::vector<std::size_t> chapters;
+    std::vector<std::size_t> sentences;
+};
+
 struct SpokenFile {
     FileOutcome outcome = FileOutcome::Saved;  // Saved, Failed or NotHandedOver
     std::optional<engine::Error> error;
     double seconds = 0;  // the length of the audio written
+    // When the audio reaches each of the sentences, for as many as it reached.
+    std::vector<double> sentenceSeconds;
 };
 
 // Creates (or replaces) the file at `path` and has `voice` speak `span.text`
 // into it, reporting the hand-over and the progress; waits until it is
-// written and closes it. A failed close fails the file. When `stop` is set
-// just as the text is handed over, the speech is purged at once.
+// written, marks its chapters and closes it. A failed close fails the file.
+// When `stop` is set just as the text is handed over, the speech is purged
+// at once.
 SpokenFile SpeakIntoFile(engine::Voice& voice, const std::u16string& path, const FileKind& kind,
-                         const engine::AudioFormat& format, const TextSpan& span, SaveObserver& observer,
-                         const std::atomic<bool>& stop);
+                         const engine::AudioFormat& format, const TextSpan& span, const TimedPlaces& places,
+                         SaveObserver& observer, const std::atomic<bool>& stop);

@@ -1,14 +1,13 @@
 #include "convert/job/Playlist.h"
 
-#include "platform/base/LockedFile.h"
+#include "convert/job/SmallFile.h"
+
 #include "platform/base/OneLine.h"
 #include "platform/base/PathText.h"
 #include "platform/base/Utf.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <unistd.h>
 
 namespace {
 
@@ -52,23 +51,5 @@ std::string PlaylistText(const std::vector<PlaylistEntry>& entries)
 
 engine::Result<> WritePlaylist(const std::u16string& path, const std::vector<PlaylistEntry>& entries)
 {
-    const std::string text = PlaylistText(entries);
-    const std::string file = PathFromUtf16(path);
-    int error = 0;
-    const int fd = CreateLockedFile(file, error);
-    if (fd < 0)
-        return engine::Error::FromErrno(error, file);
-    engine::Result<> status;
-    for (std::size_t done = 0; done < text.size() && status.Ok();) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            status = engine::Error::FromErrno(written < 0 ? errno : 0, file);
-        else
-            done += static_cast<std::size_t>(written);
-    }
-    if (::close(fd) != 0 && errno != EINTR && status.Ok())
-        status = engine::Error::FromErrno(errno, file);
-    return status;
+    return WriteSmallFile(path, PlaylistText(entries));
 }

@@ -39,17 +39,21 @@ enum class FileOutcome {
                     // split save goes no further
 };
 
+// A file written beside the audio: the playlist, or a file's subtitles.
+struct SideFileEnd {
+    std::u16string path;
+    engine::Result<> result;
+};
+using PlaylistEnd = SideFileEnd;
+
 struct FileEnd {
     int index = 0;
     std::u16string path;
     FileOutcome outcome = FileOutcome::Saved;
     std::optional<engine::Error> error;
     double seconds = 0;     // of audio written
-};
-
-struct PlaylistEnd {
-    std::u16string path;
-    engine::Result<> result;
+    bool kept = false;      // Saved by an earlier run that this one resumes
+    std::optional<SideFileEnd> subtitles;  // when the save writes them and the file was saved
 };
 
 struct SaveSummary {
@@ -57,6 +61,7 @@ struct SaveSummary {
     // would write over it: the save did not start, and nothing was reported.
     std::optional<std::u16string> refusedTarget;
     engine::Result<> folder;            // making the folder of numbered files
+    engine::Result<> record;            // keeping the record a conversion resumes by
     std::vector<FileEnd> files;         // every file, in order
     std::optional<PlaylistEnd> playlist;
     bool stopped = false;               // Stop was called

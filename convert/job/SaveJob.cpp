@@ -2,6 +2,7 @@
 
 #include "convert/job/FileSpeaking.h"
 #include "convert/job/Playlist.h"
+#include "convert/job/SmallFile.h"
 #include "convert/job/TextPieces.h"
 #include "platform/base/PathText.h"
 #include "platform/base/Utf.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using engine::FileType;
 
@@ -44,6 +46,39 @@ TextPieces PiecesOf(const SaveRequest& request)
 FileType OneFileType(const SaveRequest& request)
 {
     return engine::FileTypeOfName(request.destination).value_or(request.fileType);
+}
+
+// "<file's name without its audio extension><extension>".
+std::u16string BesideFile(const std::u16string& path, std::u16string_view extension)
+{
+    std::u16string name = path;
+    if (engine::FileTypeOfName(name))
+        name.erase(name.find_last_of(u'.'));
+    return name + std::u16string(extension);
+}
+
+// The size of the file at `path`, if it is a file.
+std::optional<unsigned long long> FileSize(const std::u16string& path)
+{
+    struct stat info {};
+    if (::stat(PathFromUtf16(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return static_cast<unsigned long long>(info.st_size);
+}
+
+// Writes the subtitles of a file from the times its sentences were reached.
+SideFileEnd WriteSubtitles(const SaveRequest& request, const std::u16string& audioPath,
+                           const std::vector<Sentence>& sentences, const std::vector<double>& seconds,
+                           double endSeconds, const engine::AudioFileTags& tags)
+{
+    std::vector<TimedLine> lines;
+    for (std::size_t i = 0; i < seconds.size() && i < sentences.size(); ++i)
+        lines.push_back({seconds[i], sentences[i].text});
+    const std::u16string path = BesideFile(audioPath, SubtitleExtension(request.subtitles));
+    const std::string text = request.subtitles == SubtitleFormat::Srt
+                                 ? SrtText(lines, endSeconds)
+                                 : LrcText({tags.title, tags.artist, tags.album}, lines);
+    return {path, WriteSmallFile(path, text)};
 }
 
 // Makes the folder of the numbered files; one that is there is used as it is.
@@ -131,6 +166,11 @@ SaveSummary SaveJob::Run(SaveObserver& observer)
     const std::u16string album = request.bookTitle.empty() ? request.album : request.bookTitle;
     std::vector<PlaylistEntry> playlist;
     bool earlierFailed = false;
+    // The record of a split save that can resume, begun before any file.
+    const bool recorded = !oneFile && !request.recordSettings.empty();
+    ResumeRecord record{request.recordSettings, {}};
+    if (recorded && summary.folder.Ok())
+        summary.record = WriteResumeRecord(request.destination, record);
     for (int index = 0; !m_stopped; ++index) {
         std::optional<TextPiece> piece;
         if (oneFile) {
@@ -148,24 +188,61 @@ SaveSummary SaveJob::Run(SaveObserver& observer)
         observer.FileStarted({index, path, pieceTitle});
 
         FileEnd end{index, path, FileOutcome::Saved, std::nullopt, 0};
+        const auto finished = std::find_if(request.resumeFrom.begin(), request.resumeFrom.end(),
+                                           [&](const FinishedFile& f) { return f.number == index + 1; });
         if (earlierFailed) {
             end.outcome = FileOutcome::NotTried;
+        } else if (finished != request.resumeFrom.end() && finished->fileName == fileName &&
+                   FileSize(path) == finished->bytes) {
+            // Finished by the run this one resumes, and still as it was left.
+            end.seconds = finished->seconds;
+            end.kept = true;
+            record.finished.push_back(*finished);
         } else if (!format.Ok()) {
             end.outcome = FileOutcome::Failed;
             end.error = format.GetError();
         } else {
             observer.Progress(piece->start, textLength);
             FileKind kind{type, {}};
-            if (engine::InfoOf(type).tagged)
-                kind.tags = {title, album, artist, oneFile ? 0 : index + 1, oneFile ? 0 : fileCount, comment};
-            const TextSpan span{std::u16string_view(request.text).substr(static_cast<std::size_t>(piece->start),
-                                                                          static_cast<std::size_t>(piece->length)),
-                                piece->start, textLength};
-            const SpokenFile spoken =
-                SpeakIntoFile(*request.voice, path, kind, format.Value(), span, observer, m_stopped);
+            const std::u16string_view text = std::u16string_view(request.text).substr(
+                static_cast<std::size_t>(piece->start), static_cast<std::size_t>(piece->length));
+            TimedPlaces places;
+            if (engine::InfoOf(type).tagged) {
+                kind.tags = {title, album, artist, oneFile ? 0 : index + 1, oneFile ? 0 : fileCount, comment, u"有声书"};
+                // One file of a text with chapters is marked at each.
+                if (oneFile)
+                    for (const BookChapter& chapter : ChapterMarksOf(text, request.bookChapters, title)) {
+                        places.chapters.push_back(chapter.start);
+                        kind.tags.chapterTitles.push_back(chapter.title);
+                    }
+            }
+            std::vector<Sentence> sentences;
+            if (request.subtitles != SubtitleFormat::None) {
+                sentences = SentencesOf(text);
+                for (const Sentence& sentence : sentences)
+                    places.sentences.push_back(sentence.start);
+            }
+            const SpokenFile spoken = SpeakIntoFile(*request.voice, path, kind, format.Value(),
+                                                    TextSpan{text, piece->start, textLength}, places, observer,
+                                                    m_stopped);
             end.outcome = spoken.outcome;
             end.error = spoken.error;
             end.seconds = spoken.seconds;
+            if (end.outcome == FileOutcome::Saved && request.subtitles != SubtitleFormat::None)
+                end.subtitles = WriteSubtitles(request, path, sentences, spoken.sentenceSeconds, spoken.seconds,
+                                               kind.tags);
+            // A file the save finished whole, and is on the disk, is in the record.
+            const bool whole = end.outcome == FileOutcome::Saved && !m_stopped &&
+                               (!end.subtitles || end.subtitles->result.Ok());
+            if (recorded && whole && summary.record.Ok()) {
+                summary.record = SyncFile(path);
+                if (summary.record.Ok() && end.subtitles)
+                    summary.record = SyncFile(end.subtitles->path);
+                if (summary.record.Ok()) {
+                    record.finished.push_back({index + 1, FileSize(path).value_or(0), end.seconds, fileName});
+                    summary.record = WriteResumeRecord(request.destination, record);
+                }
+            }
         }
         // A file is tried only if everything before it went right.
         earlierFailed = earlierFailed || end.outcome != FileOutcome::Saved;
@@ -184,6 +261,10 @@ SaveSummary SaveJob::Run(SaveObserver& observer)
         observer.PlaylistWritten(*summary.playlist);
     }
     summary.stopped = m_stopped;
+    // Once every file is written there is nothing left to resume.
+    if (recorded && !summary.stopped && !earlierFailed && summary.record.Ok() &&
+        (!summary.playlist || summary.playlist->result.Ok()))
+        ::unlink(PathFromUtf16(ResumeRecordPath(request.destination)).c_str());
     observer.SaveEnded(summary);
     return summary;
 }

@@ -5,7 +5,9 @@
 // gathered before it runs; it speaks through the engine's voice, reports to
 // an observer and knows no dialog.
 
+#include "convert/job/ResumeRecord.h"
 #include "convert/job/SaveEvents.h"
+#include "convert/job/Subtitles.h"
 #include "convert/job/TextPieces.h"
 #include "engine/files/FileTypes.h"
 #include "engine/voice/Voice.h"
@@ -38,6 +40,15 @@ struct SaveRequest {
     // (the voice's name is then a comment).
     std::u16string bookTitle, bookAuthor;
     std::optional<FileIdentity> textFile;    // the file the text came from: never written over
+    // Subtitles beside each file, "<file's name>.lrc" or ".srt".
+    SubtitleFormat subtitles = SubtitleFormat::None;
+    // Numbered files: with settings, the folder keeps a record of the files
+    // finished, by which a stopped conversion can resume; it is removed once
+    // every file is written.
+    RunSettings recordSettings;
+    // Numbered files an earlier run of the same conversion finished: each
+    // that is still there as the record says is kept, not made again.
+    std::vector<FinishedFile> resumeFrom;
 };
 
 // Every file a save of `request` would write, in order: the one file; or the

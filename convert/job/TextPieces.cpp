@@ -5,6 +5,7 @@
 #include "platform/base/Utf.h"
 
 #include <algorithm>
+#include <limits>
 #include <array>
 
 namespace {
@@ -139,6 +140,23 @@ std::u16string PieceTitle(const TextPiece& piece)
         return title;
     return title + u"（" + Utf8ToUtf16Replacing(std::to_string(piece.part)) + u"/" +
            Utf8ToUtf16Replacing(std::to_string(piece.parts)) + u"）";
+}
+
+std::vector<BookChapter> ChapterMarksOf(std::u16string_view text, const std::vector<BookChapter>& bookChapters,
+                                        const std::u16string& untitled)
+{
+    // Cut at chapters only: no count is reached.
+    TextPieces pieces(text, std::numeric_limits<int>::max(), true, bookChapters);
+    std::vector<BookChapter> marks;
+    bool anyHeading = false;
+    while (const std::optional<TextPiece> piece = pieces.Next()) {
+        anyHeading = anyHeading || !piece->title.empty();
+        const std::u16string title = AsOneLine(piece->title);
+        marks.push_back({static_cast<std::size_t>(piece->start), title.empty() ? untitled : title});
+    }
+    if (!anyHeading)
+        marks.clear();
+    return marks;
 }
 
 std::optional<std::u16string> ChapterHeading(std::u16string_view line)

@@ -75,5 +75,11 @@ private:
     int m_parts = 0;                  // pieces of the current chapter in all
 };
 
+// The chapters one file of the whole text is marked with: where each starts
+// and its title, the text before the first heading titled `untitled`; none
+// when the text has no heading (or the book no chapters of its own).
+std::vector<BookChapter> ChapterMarksOf(std::u16string_view text, const std::vector<BookChapter>& bookChapters,
+                                        const std::u16string& untitled);
+
 // The heading of a line (without its line break), trimmed, if it is one.
 std::optional<std::u16string> ChapterHeading(std::u16string_view line);

@@ -35,6 +35,13 @@ AudioFile::~AudioFile()
     (void)Close();
 }
 
+void AudioFile::MarkChapters(std::vector<std::uint64_t> startFrames)
+{
+    std::lock_guard lock(m_lock);
+    if (m_writer)
+        m_writer->MarkChapters(std::move(startFrames));
+}
+
 Result<> AudioFile::Close()
 {
     std::lock_guard lock(m_lock);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 
@@ -26,6 +27,9 @@ public:
                                                      const AudioFileTags& tags = {});
     ~AudioFile() override;
 
+    // Where each of the chapters named in the tags starts, in frames at the
+    // layout's rate from the start of the file; see AudioFileWriter.
+    void MarkChapters(std::vector<std::uint64_t> startFrames);
     // Completes and closes the file; a file whose writes failed stays failed.
     Result<> Close();
     // The seconds of audio written into the file so far.

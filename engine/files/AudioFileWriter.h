@@ -18,6 +18,11 @@ public:
     virtual Result<> Write(const std::int16_t* frames, std::size_t frameCount) = 0;
     // Makes everything written so far readable where the type allows it.
     virtual Result<> Flush() = 0;
+    // Where each of the tags' chapters starts, in frames from the start of
+    // the file, in order; given before Close. Chapters the audio never
+    // reached (a stopped save) have no start: each type leaves them out, or
+    // where its room was reserved, starts them at the end.
+    virtual void MarkChapters(std::vector<std::uint64_t> startFrames) {}
     // Completes the file; nothing is written after.
     virtual Result<> Close() = 0;
 };
@@ -45,6 +50,8 @@ Result<std::unique_ptr<AudioFileWriter>> OpenVorbisFile(const std::string& path,
                                                         const AudioFileTags& tags);
 Result<std::unique_ptr<AudioFileWriter>> OpenFlacFile(const std::string& path, const AudioFormat& format,
                                                       const AudioFileTags& tags);
+Result<std::unique_ptr<AudioFileWriter>> OpenM4bFile(const std::string& path, const AudioFormat& format,
+                                                     const AudioFileTags& tags);
 
 // Runs `writer` on a thread of its own, so that encoding goes on beside the
 // synthesis; Write queues the frames and returns the first failure so far.

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -57,11 +58,16 @@ public:
         }
         m_changed.notify_all();
         m_thread.join();
+        // The thread has ended, so the writer is the caller's alone.
+        if (m_chapterStarts)
+            m_writer->MarkChapters(std::move(*m_chapterStarts));
         const Result<> closed = m_writer->Close();
         if (m_status.Ok())
             m_status = closed;
         return m_status;
     }
+
+    void MarkChapters(std::vector<std::uint64_t> startFrames) override { m_chapterStarts = std::move(startFrames); }
 
 private:
     void QueueGathered()
@@ -102,6 +108,7 @@ private:
     std::unique_ptr<AudioFileWriter> m_writer;
     unsigned m_channels;
     std::vector<std::int16_t> m_gathering;  // the caller's side only
+    std::optional<std::vector<std::uint64_t>> m_chapterStarts;  // the caller's side only
 
     std::mutex m_lock;
     std::condition_variable m_changed;

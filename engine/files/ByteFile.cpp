@@ -2,6 +2,7 @@
 
 #include "platform/base/LockedFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,7 +24,7 @@ ByteFile::~ByteFile()
 Result<> ByteFile::Create(const std::string& path)
 {
     int error = 0;
-    m_fd = CreateLockedFile(path, error);
+    m_fd = CreateLockedFile(path, error, true);  // readable: chapter times are put in place at the end
     if (m_fd < 0)
         return CreationError(error, path);
     m_path = path;
@@ -33,15 +34,13 @@ Result<> ByteFile::Create(const std::string& path)
 
 Result<> ByteFile::Append(const void* data, std::size_t bytes)
 {
-    if (Result<> written = WriteAt(m_size, data, bytes); !written.Ok())
-        return written;
-    m_size += bytes;
-    return {};
+    return WriteAt(m_size, data, bytes);
 }
 
 Result<> ByteFile::WriteAt(std::uint64_t offset, const void* data, std::size_t bytes)
 {
     const auto* next = static_cast<const char*>(data);
+    m_size = std::max(m_size, offset + bytes);
     while (bytes > 0) {
         const ssize_t written = ::pwrite(m_fd, next, bytes, static_cast<off_t>(offset));
         if (written < 0 && errno == EINTR)
@@ -51,6 +50,22 @@ Result<> ByteFile::WriteAt(std::uint64_t offset, const void* data, std::size_t b
         next += written;
         offset += static_cast<std::uint64_t>(written);
         bytes -= static_cast<std::size_t>(written);
+    }
+    return {};
+}
+
+Result<> ByteFile::ReadAt(std::uint64_t offset, void* data, std::size_t bytes) const
+{
+    auto* next = static_cast<char*>(data);
+    while (bytes > 0) {
+        const ssize_t got = ::pread(m_fd, next, bytes, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return Error::FromErrno(got < 0 ? errno : EIO, m_path);
+        next += got;
+        offset += static_cast<std::uint64_t>(got);
+        bytes -= static_cast<std::size_t>(got);
     }
     return {};
 }

@@ -21,6 +21,9 @@ public:
     Result<> Create(const std::string& path);
     Result<> Append(const void* data, std::size_t bytes);
     Result<> WriteAt(std::uint64_t offset, const void* data, std::size_t bytes);
+    // Reads bytes already written back; fails when fewer are there.
+    Result<> ReadAt(std::uint64_t offset, void* data, std::size_t bytes) const;
+    // The end of the furthest byte written.
     std::uint64_t Size() const { return m_size; }
     // Closes the file; its result tells whether all of it reached the disk.
     Result<> Close();

@@ -15,6 +15,7 @@ constexpr std::array kFileTypes = {
     FileTypeInfo{FileType::Opus, u"Opus", "opus", u".opus", true, OpenOpusFile},
     FileTypeInfo{FileType::OggVorbis, u"Ogg Vorbis", "ogg", u".ogg", true, OpenVorbisFile},
     FileTypeInfo{FileType::Flac, u"FLAC", "flac", u".flac", true, OpenFlacFile},
+    FileTypeInfo{FileType::M4b, u"M4B 有声书", "m4b", u".m4b", true, OpenM4bFile},
 };
 
 char16_t Lower(char16_t c)

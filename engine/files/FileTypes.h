@@ -13,14 +13,15 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
-enum class FileType { Wav, Mp3, Opus, OggVorbis, Flac };
+enum class FileType { Wav, Mp3, Opus, OggVorbis, Flac, M4b };
 
 // What a compressed file says about itself (ID3 for MP3, Vorbis comments for
-// Ogg and FLAC). Empty texts and a track of 0 are left out; the number of
-// tracks goes with the track's own number.
+// Ogg and FLAC, MP4 metadata for M4B). Empty texts and a track of 0 are left
+// out; the number of tracks goes with the track's own number.
 struct AudioFileTags {
     std::u16string title;
     std::u16string album;
@@ -28,6 +29,11 @@ struct AudioFileTags {
     int track = 0;
     int trackTotal = 0;
     std::u16string comment;
+    std::u16string genre;
+    // The chapters the file will be marked with, in order. Their titles are
+    // known when the file is made, their starts only once the audio is (see
+    // AudioFileWriter::MarkChapters), so each type reserves room for them.
+    std::vector<std::u16string> chapterTitles;
 };
 
 class AudioFileWriter;
@@ -50,7 +56,7 @@ const FileTypeInfo& InfoOf(FileType type);
 
 // The type a file name's extension names (any case), if it names one.
 std::optional<FileType> FileTypeOfName(std::u16string_view name);
-// The type the command line names ("wav", "mp3", "opus", "ogg", "flac").
+// The type the command line names ("wav", "mp3", "opus", "ogg", "flac", "m4b").
 std::optional<FileType> FileTypeNamed(std::string_view shortName);
 
 // The rate a type is written at for speech at `rate`. Opus is encoded from

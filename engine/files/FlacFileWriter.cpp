@@ -6,11 +6,13 @@
 
 #include "engine/files/AudioFileWriter.h"
 #include "engine/files/ByteFile.h"
+#include "engine/files/ChapterMarks.h"
 #include "engine/files/VorbisComments.h"
 
 #include <FLAC/metadata.h>
 #include <FLAC/stream_encoder.h>
 
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -37,11 +39,14 @@ public:
     Result<> Open(const std::string& path, unsigned rate, unsigned channels, const AudioFileTags& tags)
     {
         m_channels = channels;
+        m_rate = rate;
         m_encoder = FLAC__stream_encoder_new();
         m_comments = FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT);
         if (!m_encoder || !m_comments)
             return Error{Failure::OutOfMemory};
-        for (const auto& [name, value] : VorbisComments(tags)) {
+        const auto comments = VorbisComments(tags);
+        m_chapters.emplace(tags.chapterTitles.size(), comments);
+        for (const auto& [name, value] : comments) {
             FLAC__StreamMetadata_VorbisComment_Entry entry;
             if (!FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&entry, name.c_str(), value.c_str()) ||
                 !FLAC__metadata_object_vorbiscomment_append_comment(m_comments, entry, false))
@@ -77,10 +82,14 @@ public:
         if (!FLAC__stream_encoder_process_interleaved(m_encoder, m_samples.data(), static_cast<unsigned>(frameCount)) &&
             m_status.Ok())
             m_status = Error{Failure::Failed};
+        if (m_status.Ok())
+            m_chapters->Count(frameCount);
         return m_status;
     }
 
     Result<> Flush() override { return m_status; }
+
+    void MarkChapters(std::vector<std::uint64_t> startFrames) override { m_chapters->Mark(std::move(startFrames)); }
 
     Result<> Close() override
     {
@@ -90,6 +99,8 @@ public:
         // Finishing writes the last frames and the summary at the start.
         if (!FLAC__stream_encoder_finish(m_encoder) && m_status.Ok())
             m_status = Error{Failure::Failed};
+        if (m_status.Ok())
+            m_status = m_chapters->WriteInto(m_out, CommentContainer::Flac, m_rate);
         const Result<> closed = m_out.Close();
         if (m_status.Ok())
             m_status = closed;
@@ -122,6 +133,8 @@ private:
     }
 
     unsigned m_channels = 1;
+    unsigned m_rate = 0;
+    std::optional<CommentChapters> m_chapters;
     FLAC__StreamEncoder* m_encoder = nullptr;
     FLAC__StreamMetadata* m_comments = nullptr;  // must outlive the encoding
     std::vector<FLAC__int32> m_samples;

@@ -6,12 +6,16 @@
 #include "platform/base/Utf.h"
 #include "engine/files/AudioFileWriter.h"
 #include "engine/files/ByteFile.h"
+#include "engine/files/ChapterMarks.h"
 
 #include <lame/lame.h>
+#include <taglib/chapterframe.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/tableofcontentsframe.h>
 #include <taglib/commentsframe.h>
 #include <taglib/textidentificationframe.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -23,19 +27,26 @@ namespace {
 constexpr float kVbrQuality = 8.0f;
 constexpr int kEncodingQuality = 7;
 
-TagLib::ByteVector Id3Tag(const AudioFileTags& tags)
+// The tag at the start of the file. Chapters are CHAP frames under one
+// ordered, top-level CTOC frame; their times (milliseconds, one more start
+// than chapters: the end of the audio) change only the frames' values, so a
+// tag made again with the real times has the size of the first.
+TagLib::ByteVector Id3Tag(const AudioFileTags& tags, const std::vector<std::uint32_t>& chapterMs)
 {
     TagLib::ID3v2::Tag tag;
-    auto add = [&](const char* id, const std::string& utf8) {
-        if (utf8.empty())
-            return;
+    auto textFrame = [](const char* id, const std::string& utf8) {
         auto* frame = new TagLib::ID3v2::TextIdentificationFrame(TagLib::ByteVector(id), TagLib::String::UTF16);
         frame->setText(TagLib::String(utf8, TagLib::String::UTF8));
-        tag.addFrame(frame);  // the tag owns it
+        return frame;
+    };
+    auto add = [&](const char* id, const std::string& utf8) {
+        if (!utf8.empty())
+            tag.addFrame(textFrame(id, utf8));  // the tag owns it
     };
     add("TIT2", Utf16ToUtf8(AsOneLine(tags.title)));
     add("TALB", Utf16ToUtf8(AsOneLine(tags.album)));
     add("TPE1", Utf16ToUtf8(AsOneLine(tags.artist)));
+    add("TCON", Utf16ToUtf8(AsOneLine(tags.genre)));
     // The track's number, and of how many: "3/13".
     if (tags.track > 0)
         add("TRCK", std::to_string(tags.track) + (tags.trackTotal > 0 ? "/" + std::to_string(tags.trackTotal) : ""));
@@ -44,6 +55,22 @@ TagLib::ByteVector Id3Tag(const AudioFileTags& tags)
         frame->setLanguage("chi");
         frame->setText(TagLib::String(comment, TagLib::String::UTF8));
         tag.addFrame(frame);
+    }
+    if (!tags.chapterTitles.empty()) {
+        constexpr std::uint32_t kNoOffset = 0xFFFFFFFF;  // times, not byte offsets, place them
+        TagLib::ByteVectorList children;
+        for (std::size_t i = 0; i < tags.chapterTitles.size(); ++i) {
+            const TagLib::ByteVector id(("chp" + std::to_string(i)).c_str());
+            TagLib::ID3v2::FrameList title;
+            title.append(textFrame("TIT2", Utf16ToUtf8(AsOneLine(tags.chapterTitles[i]))));
+            tag.addFrame(new TagLib::ID3v2::ChapterFrame(id, chapterMs[i], chapterMs[i + 1], kNoOffset, kNoOffset,
+                                                         title));
+            children.append(id);
+        }
+        auto* contents = new TagLib::ID3v2::TableOfContentsFrame("toc", children);
+        contents->setIsTopLevel(true);
+        contents->setIsOrdered(true);
+        tag.addFrame(contents);
     }
     return tag.isEmpty() ? TagLib::ByteVector() : tag.render(TagLib::ID3v2::v3);
 }
@@ -75,7 +102,9 @@ public:
             return Error{Failure::UnsupportedFormat};
         if (Result<> hr = m_out.Create(path); !hr.Ok())
             return hr;
-        const TagLib::ByteVector tag = Id3Tag(tags);
+        m_rate = rate;
+        m_tags = tags;
+        const TagLib::ByteVector tag = Id3Tag(tags, std::vector<std::uint32_t>(tags.chapterTitles.size() + 1, 0));
         if (Result<> hr = m_out.Append(tag.data(), tag.size()); !hr.Ok()) {
             m_out.Discard();
             return hr;
@@ -98,10 +127,13 @@ public:
                                                  m_buffer.data(), static_cast<int>(m_buffer.size()));
         if (bytes < 0)
             return m_status = Error{Failure::Failed};
+        m_frames += frameCount;
         return m_status = m_out.Append(m_buffer.data(), static_cast<std::size_t>(bytes));
     }
 
     Result<> Flush() override { return m_status; }
+
+    void MarkChapters(std::vector<std::uint64_t> startFrames) override { m_chapterStarts = std::move(startFrames); }
 
     Result<> Close() override
     {
@@ -123,12 +155,32 @@ public:
             if (size > 0 && size <= sizeof frame)
                 hr = m_out.WriteAt(m_audioStart, frame, size);
         }
+        if (hr.Ok() && !m_tags.chapterTitles.empty())
+            hr = WriteChapterTimes();
         const Result<> closed = m_out.Close();
         return m_status = hr.Ok() ? closed : hr;
     }
 
 private:
+    // Makes the tag again with the chapters' times, in the room of the first.
+    Result<> WriteChapterTimes()
+    {
+        const std::size_t chapters = m_tags.chapterTitles.size();
+        std::vector<std::uint32_t> ms;
+        for (const std::uint64_t start : StartsOfEveryChapter(m_chapterStarts, chapters, m_frames))
+            ms.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(start * 1000 / m_rate, 0xFFFFFFFE)));
+        ms.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(m_frames * 1000 / m_rate, 0xFFFFFFFE)));
+        const TagLib::ByteVector tag = Id3Tag(m_tags, ms);
+        if (tag.size() != m_audioStart)
+            return Error{Failure::Failed};
+        return m_out.WriteAt(0, tag.data(), tag.size());
+    }
+
     lame_global_flags* m_lame = nullptr;
+    unsigned m_rate = 1;
+    AudioFileTags m_tags;
+    std::vector<std::uint64_t> m_chapterStarts;
+    std::uint64_t m_frames = 0;
     ByteFile m_out;
     unsigned m_channels = 1;
     std::uint64_t m_audioStart = 0;

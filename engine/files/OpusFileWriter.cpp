@@ -6,9 +6,12 @@
 
 #include "engine/files/AudioFileWriter.h"
 #include "engine/files/ByteFile.h"
+#include "engine/files/ChapterMarks.h"
 #include "engine/files/VorbisComments.h"
 
 #include <opus/opusenc.h>
+
+#include <optional>
 
 namespace engine {
 
@@ -28,10 +31,13 @@ public:
 
     Result<> Open(const std::string& path, unsigned rate, unsigned channels, const AudioFileTags& tags)
     {
+        m_rate = rate;
         OggOpusComments* comments = ope_comments_create();
         if (!comments)
             return Error{Failure::OutOfMemory};
-        for (const auto& [name, value] : VorbisComments(tags))
+        const auto tagComments = VorbisComments(tags);
+        m_chapters.emplace(tags.chapterTitles.size(), tagComments);
+        for (const auto& [name, value] : tagComments)
             ope_comments_add(comments, name.c_str(), value.c_str());
 
         Result<> hr = m_out.Create(path);
@@ -66,10 +72,14 @@ public:
             return m_status;  // the file refused a page
         if (result != OPE_OK)
             m_status = Error{Failure::Failed};
+        else
+            m_chapters->Count(frameCount);
         return m_status;
     }
 
     Result<> Flush() override { return m_status; }
+
+    void MarkChapters(std::vector<std::uint64_t> startFrames) override { m_chapters->Mark(std::move(startFrames)); }
 
     Result<> Close() override
     {
@@ -79,6 +89,8 @@ public:
         // Draining writes the last pages and calls CloseFile.
         if (m_status.Ok() && ope_encoder_drain(m_encoder) != OPE_OK && m_status.Ok())
             m_status = Error{Failure::Failed};
+        if (m_status.Ok())
+            m_status = m_chapters->WriteInto(m_out, CommentContainer::Ogg, m_rate);
         const Result<> closed = m_out.Close();
         if (m_status.Ok())
             m_status = closed;
@@ -98,6 +110,8 @@ private:
 
     OggOpusEnc* m_encoder = nullptr;
     ByteFile m_out;
+    unsigned m_rate = 48000;
+    std::optional<CommentChapters> m_chapters;
     bool m_open = false;
     Result<> m_status;
 };

@@ -1,5 +1,7 @@
 #include "engine/files/VorbisComments.h"
 
+#include "engine/files/ChapterMarks.h"
+
 #include "platform/base/OneLine.h"
 #include "platform/base/Utf.h"
 
@@ -21,6 +23,9 @@ std::vector<std::pair<std::string, std::string>> VorbisComments(const AudioFileT
             add("TRACKTOTAL", std::to_string(tags.trackTotal));
     }
     add("COMMENT", Utf16ToUtf8(AsOneLine(tags.comment)));
+    add("GENRE", Utf16ToUtf8(AsOneLine(tags.genre)));
+    for (auto& chapter : ChapterComments(tags.chapterTitles))
+        comments.push_back(std::move(chapter));
     return comments;
 }
 

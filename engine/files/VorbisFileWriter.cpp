@@ -5,9 +5,12 @@
 
 #include "engine/files/AudioFileWriter.h"
 #include "engine/files/ByteFile.h"
+#include "engine/files/ChapterMarks.h"
 #include "engine/files/VorbisComments.h"
 
 #include <vorbis/vorbisenc.h>
+
+#include <optional>
 
 namespace engine {
 
@@ -42,9 +45,12 @@ public:
     Result<> Open(const std::string& path, unsigned rate, unsigned channels, const AudioFileTags& tags)
     {
         m_channels = channels;
+        m_rate = rate;
         if (vorbis_encode_init_vbr(&m_info, static_cast<long>(channels), static_cast<long>(rate), kQuality) != 0)
             return Error{Failure::UnsupportedFormat};
-        for (const auto& [name, value] : VorbisComments(tags))
+        const auto tagComments = VorbisComments(tags);
+        m_chapters.emplace(tags.chapterTitles.size(), tagComments);
+        for (const auto& [name, value] : tagComments)
             vorbis_comment_add_tag(&m_comment, name.c_str(), value.c_str());
         if (vorbis_analysis_init(&m_dsp, &m_info) != 0 || vorbis_block_init(&m_dsp, &m_block) != 0)
             return Error{Failure::OutOfMemory};
@@ -79,10 +85,14 @@ public:
                 buffer[c][i] = static_cast<float>(frames[i * m_channels + c]) / 32768.0f;
         vorbis_analysis_wrote(&m_dsp, static_cast<int>(frameCount));
         m_status = Encode();
+        if (m_status.Ok())
+            m_chapters->Count(frameCount);
         return m_status;
     }
 
     Result<> Flush() override { return m_status; }
+
+    void MarkChapters(std::vector<std::uint64_t> startFrames) override { m_chapters->Mark(std::move(startFrames)); }
 
     Result<> Close() override
     {
@@ -95,6 +105,8 @@ public:
             m_status = Encode();
             if (m_status.Ok())
                 m_status = WritePages(true);
+            if (m_status.Ok())
+                m_status = m_chapters->WriteInto(m_out, CommentContainer::Ogg, m_rate);
         }
         const Result<> closed = m_out.Close();
         if (m_status.Ok())
@@ -140,6 +152,8 @@ private:
     bool m_encoding = false;
     bool m_paging = false;
     ByteFile m_out;
+    unsigned m_rate = 0;
+    std::optional<CommentChapters> m_chapters;
     bool m_open = false;
     Result<> m_status;
 };

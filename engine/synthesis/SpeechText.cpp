@@ -28,6 +28,12 @@ bool EndsClause(char16_t c)
     return c == u'，' || c == u',' || c == u'、' || c == u' ' || c == u'\t' || c == u'：' || c == u':';
 }
 
+// Closing quotes and brackets, which may follow the end of a sentence.
+bool ClosesQuote(char16_t c)
+{
+    return std::u16string_view(u"”’」』）)\"'》〉】").find(c) != std::u16string_view::npos;
+}
+
 bool IsDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
@@ -61,11 +67,21 @@ SpeechTextPieces::SpeechTextPieces(std::u16string_view text, std::size_t maxUnit
 {
 }
 
+SpeechTextPieces::SpeechTextPieces(std::u16string_view text, std::size_t maxUnits, std::vector<std::size_t> cuts)
+    : SpeechTextPieces(text, maxUnits)
+{
+    m_cuts = std::move(cuts);
+}
+
 bool SpeechTextPieces::Next(std::u16string_view& piece, bool& endsClause)
 {
     if (m_pos >= m_text.size())
         return false;
+    while (m_nextCut < m_cuts.size() && m_cuts[m_nextCut] <= m_pos)
+        ++m_nextCut;
     std::size_t end = m_text.size();
+    if (m_nextCut < m_cuts.size())
+        end = std::min(end, m_cuts[m_nextCut]);
     if (end - m_pos > m_maxUnits) {
         end = m_pos + m_maxUnits;
         // Prefer the end of a sentence in the second half of the piece, then
@@ -94,7 +110,10 @@ bool SpeechTextPieces::Next(std::u16string_view& piece, bool& endsClause)
             --end;
     }
     piece = m_text.substr(m_pos, end - m_pos);
-    endsClause = EndsSentence(m_text[end - 1]) || EndsClause(m_text[end - 1]);
+    std::size_t last = end;
+    while (last > m_pos + 1 && ClosesQuote(m_text[last - 1]))
+        --last;
+    endsClause = EndsSentence(m_text[last - 1]) || EndsClause(m_text[last - 1]);
     m_pos = end;
     return true;
 }

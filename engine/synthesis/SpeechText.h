@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -17,9 +18,13 @@ public:
     // short because the synthesiser, once told to stop, still reads the rest
     // of its piece in silence: a short piece is what lets speech stop at once.
     explicit SpeechTextPieces(std::u16string_view text, std::size_t maxUnits = kSpeechPieceUnits);
+    // As above; no piece runs across one of the positions `cuts` (ascending),
+    // so a piece starts at each.
+    SpeechTextPieces(std::u16string_view text, std::size_t maxUnits, std::vector<std::size_t> cuts);
 
     // The next piece; false when the text is used up. endsClause tells
-    // whether the piece ends at a sentence or clause, where a pause belongs.
+    // whether the piece ends at a sentence or clause (closing quotes and
+    // brackets after it aside), where a pause belongs.
     // A piece ends inside a number (1,234.5 or 12:30) only if the number
     // fills more than half of it.
     bool Next(std::u16string_view& piece, bool& endsClause);
@@ -31,6 +36,8 @@ private:
     std::u16string_view m_text;
     std::size_t m_pos = 0;
     std::size_t m_maxUnits;
+    std::vector<std::size_t> m_cuts;
+    std::size_t m_nextCut = 0;  // the first of m_cuts past m_pos
 };
 
 // The whole text as UTF-8 under the same rules.

@@ -290,7 +290,8 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
     // text themselves. The front end runs here, once, whoever synthesises.
     const std::shared_ptr<const reading::Reader> reader = ReaderForVoice(item.engineVoice);
     const std::string englishVoice = EnglishVoiceFor(item.engineVoice);
-    SpeechTextPieces pieces(item.text, kSpeechPieceUnits);
+    SpeechTextPieces pieces(item.text, kSpeechPieceUnits,
+                            item.observer ? item.observer->TimedPositions() : std::vector<std::size_t>{});
     auto nextPiece = [&](SynthesisPiece& out) {
         const std::size_t start = pieces.Position();
         std::u16string_view piece;
@@ -317,13 +318,19 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
             out.parts.back().endPause = endPause;
         return true;
     };
+    // Every piece's audio follows the one before it, so the samples made so
+    // far tell where a piece starts; counted before resampling, they need not
+    // wait for the converter's delay.
+    std::uint64_t samplesMade = 0;
     auto pieceStarts = [&](const SynthesisPiece& piece) {
         if (item.observer)
-            item.observer->PieceStarted(piece.position, piece.length);
+            item.observer->PieceStarted(piece.position, piece.length,
+                                        samplesMade * layout->rate / EspeakEngine::kSampleRate);
     };
     auto audio = [&](const std::int16_t* samples, std::size_t count) {
         if (stopped())
             return false;
+        samplesMade += count;
         converter.Process(samples, count, m_volume, frames);
         return deliver();
     };

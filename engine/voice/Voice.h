@@ -25,9 +25,11 @@
 #include "reading/userdict/UserDictionary.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -35,9 +37,14 @@ namespace engine {
 class SpeechObserver {
 public:
     virtual ~SpeechObserver() = default;
+    // Places in the text (UTF-16 positions, ascending) where the observer
+    // wants to know when the audio reaches them: a piece starts at each, so
+    // PieceStarted tells its frame. Asked once, as the text begins.
+    virtual std::vector<std::size_t> TimedPositions() { return {}; }
     // The piece of the text at `position`, `length` UTF-16 units long, is
-    // being spoken now. Pieces come in the order of the text.
-    virtual void PieceStarted(std::size_t position, std::size_t length) {}
+    // being spoken now; its audio starts `frame` frames (at the output's
+    // rate) after the text's own. Pieces come in the order of the text.
+    virtual void PieceStarted(std::size_t position, std::size_t length, std::uint64_t frame) {}
     // The text has been spoken into its output, which holds all of it, or
     // was dropped by a purge; `result` is the text's own.
     virtual void SpeechEnded(const Result<>& result) {}

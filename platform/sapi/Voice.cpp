@@ -32,7 +32,7 @@ public:
     {
     }
 
-    void PieceStarted(std::size_t position, std::size_t length) override
+    void PieceStarted(std::size_t position, std::size_t length, std::uint64_t) override
     {
         std::lock_guard lock(m_state->lock);
         m_state->current = m_number;

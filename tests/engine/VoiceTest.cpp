@@ -21,7 +21,7 @@ const engine::AudioFormat kMono = engine::PcmFormat(22050, 16, 1);
 
 class RecordedSpeech final : public engine::SpeechObserver {
 public:
-    void PieceStarted(std::size_t position, std::size_t length) override
+    void PieceStarted(std::size_t position, std::size_t length, std::uint64_t) override
     {
         std::lock_guard lock(m_lock);
         pieces.emplace_back(position, length);

@@ -1,0 +1,106 @@
+#include "cli/ResumeSettings.h"
+
+#include "cli/FailureText.h"
+#include "platform/base/PathText.h"
+#include "reading/SharedDictionary.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace cli {
+
+namespace {
+
+// FNV-1a, 64 bits: the same on every machine and every run.
+class Fingerprint {
+public:
+    void Add(const void* data, std::size_t bytes)
+    {
+        for (const unsigned char c : std::string_view(static_cast<const char*>(data), bytes)) {
+            m_hash ^= c;
+            m_hash *= 1099511628211ull;
+        }
+    }
+    std::string Text() const
+    {
+        char text[24];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(m_hash));
+        return text;
+    }
+
+private:
+    std::uint64_t m_hash = 14695981039346656037ull;
+};
+
+// A file's contents by their fingerprint; "missing" when it cannot be read.
+std::string FileFingerprint(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "missing";
+    Fingerprint fingerprint;
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        fingerprint.Add(block, static_cast<std::size_t>(in.gcount()));
+    return fingerprint.Text();
+}
+
+}  // namespace
+
+RunSettings ConversionSettings(const ConvertOptions& options, const SaveRequest& request)
+{
+    Fingerprint text;
+    text.Add(request.text.data(), request.text.size() * sizeof(char16_t));
+    for (const BookChapter& chapter : request.bookChapters) {
+        text.Add(&chapter.start, sizeof chapter.start);
+        text.Add(chapter.title.data(), chapter.title.size() * sizeof(char16_t));
+    }
+    std::string dictionaries;
+    if (request.userWords)
+        for (const reading::UserDictionarySource& source : request.userWords->Sources())
+            dictionaries += (dictionaries.empty() ? "" : " ") + FileFingerprint(source.path);
+    const engine::VoiceInfo voice = request.voice ? request.voice->CurrentVoice() : engine::VoiceInfo{};
+    std::string cut = options.chapters ? "chapters, " : "";
+    cut += "every " + std::to_string(request.splitCount) + " characters";
+    return {
+        {"text", text.Text() + " (" + std::to_string(request.text.size()) + " units)"},
+        {"voice", voice.engineVoice},
+        {"format", options.format},
+        {"rate", std::to_string(options.rate)},
+        {"volume", std::to_string(options.volume)},
+        {"type", std::string(engine::InfoOf(request.fileType).shortName)},
+        {"cut", cut},
+        {"dictionaries", dictionaries.empty() ? "none" : dictionaries},
+        {"subtitles", options.subtitles.empty() ? "none" : options.subtitles},
+        {"reading data", voice.readsThroughFrontEnd ? FileFingerprint(reading::DictionaryPath()) : "none"},
+    };
+}
+
+std::string ResumeRefusal(const std::string& shownFolder, const std::u16string& folder, const RunSettings& settings,
+                          std::vector<FinishedFile>& finished)
+{
+    engine::Result<ResumeRecord> record = ReadResumeRecord(folder);
+    if (!record.Ok()) {
+        const engine::Error& error = record.GetError();
+        if (error.failure == engine::Failure::FileNotFound)
+            return "the folder " + shownFolder +
+                   " holds no record of a conversion that stopped, so there is nothing to resume; use --overwrite "
+                   "to convert into it anew";
+        const std::string path = PathFromUtf16(ResumeRecordPath(folder));
+        return "cannot resume from " + PathForDisplay(path) + ": " +
+               (error.failure == engine::Failure::Failed ? error.detail : CauseOf(error, path)) +
+               "; use --overwrite to convert anew";
+    }
+    const std::vector<std::string> differing = DifferingSettings(record->settings, settings);
+    if (!differing.empty()) {
+        std::string names;
+        for (const std::string& name : differing)
+            names += (names.empty() ? "" : ", ") + name;
+        return "cannot resume the conversion in " + shownFolder + ": it was made with another " + names +
+               "; give the options it was made with, or use --overwrite to convert anew";
+    }
+    finished = std::move(record->finished);
+    return {};
+}
+
+}  // namespace cli

@@ -1,0 +1,414 @@
+// M4B audiobooks: AAC-LC from FFmpeg's own encoder in the iPod flavour of
+// MP4, with iTunes tags and chapters. Every byte goes through a ByteFile, so
+// the file is locked while it is written, and a failure of the disk is the
+// writer's result rather than a message from FFmpeg.
+
+#include "platform/base/OneLine.h"
+#include "platform/base/Utf.h"
+#include "engine/files/AudioFileWriter.h"
+#include "engine/files/ByteFile.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libavutil/log.h>
+#include <libavutil/mem.h>
+}
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+namespace engine {
+
+namespace {
+
+// Speech needs far less than music: at these rates AAC-LC keeps a voice
+// clear at about a seventh of the size of 16-bit PCM at 22 kHz, and even at
+// 8 kHz they are no more than an AAC frame can carry.
+constexpr std::int64_t kMonoBitsPerSecond = 48000;
+constexpr std::int64_t kStereoBitsPerSecond = 64000;
+
+// The bytes FFmpeg gathers before it hands them to the file: few writes to
+// the disk, little memory.
+constexpr int kIoBufferBytes = 64 * 1024;
+
+// The Nero chapter list that the muxer writes beside the chapter track gives
+// each title one byte of length and cuts a longer one wherever the byte falls;
+// a title cut here first ends on a whole character in both places.
+constexpr std::size_t kMaxChapterTitleBytes = 255;
+
+// FFmpeg reports what goes wrong on the standard error; this writer reports
+// it as a result instead, so FFmpeg is kept silent and the command line clean.
+void QuietFfmpeg()
+{
+    static const bool quiet = (av_log_set_level(AV_LOG_QUIET), true);
+    (void)quiet;
+}
+
+std::string TagText(std::u16string_view text)
+{
+    return Utf16ToUtf8(AsOneLine(text));
+}
+
+// At most `maxBytes` of UTF-8 `text`, ending before a character that would
+// not fit whole.
+std::string Utf8Prefix(std::string text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    return text;
+}
+
+// A failure FFmpeg reported by an AVERROR code.
+Error FfmpegError(int code)
+{
+    if (code == AVERROR(ENOMEM))
+        return Error{Failure::OutOfMemory};
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return Error{Failure::Failed, 0, {}, text};
+}
+
+class M4bFileWriter final : public AudioFileWriter {
+public:
+    ~M4bFileWriter() override
+    {
+        (void)Close();
+        FreeFfmpeg();
+    }
+
+    Result<> Open(const std::string& path, unsigned rate, unsigned channels, const AudioFileTags& tags)
+    {
+        QuietFfmpeg();
+        m_rate = rate;
+        m_chapterTitles.reserve(tags.chapterTitles.size());
+        for (const std::u16string& title : tags.chapterTitles)
+            m_chapterTitles.push_back(Utf8Prefix(TagText(title), kMaxChapterTitleBytes));
+
+        if (Result<> hr = SetUp(rate, channels, tags); !hr.Ok())
+            return hr;
+        if (Result<> hr = m_out.Create(path); !hr.Ok())
+            return hr;
+        Result<> hr = Start();
+        if (!hr.Ok()) {
+            FreeFfmpeg();  // before the file goes, so that nothing writes to it after
+            m_out.Discard();
+            return hr;
+        }
+        m_open = true;
+        return {};
+    }
+
+    Result<> Write(const std::int16_t* frames, std::size_t frameCount) override
+    {
+        if (!m_status.Ok() || !m_open)
+            return m_status;
+        const int channels = m_encoder->ch_layout.nb_channels;
+        const int frameSize = m_encoder->frame_size;
+        // The frame being filled is the queue of samples waiting for the
+        // encoder; each one full is encoded at once.
+        for (std::size_t i = 0; i < frameCount; ++i) {
+            if (m_filled == 0) {
+                const int made = av_frame_make_writable(m_frame);
+                if (made < 0)
+                    return Fail(made);
+            }
+            for (int c = 0; c < channels; ++c)
+                reinterpret_cast<float*>(m_frame->data[c])[m_filled] =
+                    static_cast<float>(frames[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)]) /
+                    32768.0f;
+            if (++m_filled == frameSize) {
+                if (Result<> hr = EncodeFilled(); !hr.Ok())
+                    return hr;
+            }
+        }
+        return m_status;
+    }
+
+    Result<> Flush() override { return m_status; }
+
+    void MarkChapters(std::vector<std::uint64_t> startFrames) override { m_chapterStarts = std::move(startFrames); }
+
+    Result<> Close() override
+    {
+        if (!m_open)
+            return m_status;
+        // The muxer leaves a track without samples out of the file, and
+        // players take a file without one for no audio at all; a save stopped
+        // before any speech gets a single silent frame instead.
+        if (m_status.Ok() && m_framesEncoded == 0 && m_filled == 0) {
+            const std::vector<std::int16_t> silence(static_cast<std::size_t>(m_encoder->ch_layout.nb_channels));
+            (void)Write(silence.data(), 1);
+        }
+        m_open = false;
+        if (m_status.Ok() && m_filled > 0)
+            (void)EncodeFilled();  // the last frame may be short
+        if (m_status.Ok())
+            (void)Encode(nullptr);  // what the encoder still holds
+        if (m_status.Ok())
+            (void)AddChapters();
+        if (m_status.Ok()) {
+            const int ended = av_write_trailer(m_format);
+            if (ended < 0 && m_status.Ok())
+                m_status = FfmpegError(ended);
+        }
+        FreeFfmpeg();
+        const Result<> closed = m_out.Close();
+        if (m_status.Ok())
+            m_status = closed;
+        return m_status;
+    }
+
+private:
+    // The encoder and the muxer, made before the file is, so that a format
+    // the encoder refuses leaves no file.
+    Result<> SetUp(unsigned rate, unsigned channels, const AudioFileTags& tags)
+    {
+        if (channels != 1 && channels != 2)
+            return Error{Failure::UnsupportedFormat};
+        const AVCodec* codec = avcodec_find_encoder_by_name("aac");
+        if (!codec)
+            return Error{Failure::UnsupportedFormat};
+        if (const int made = avformat_alloc_output_context2(&m_format, nullptr, "ipod", nullptr); made < 0)
+            return FfmpegError(made);
+        m_encoder = avcodec_alloc_context3(codec);
+        m_stream = avformat_new_stream(m_format, nullptr);
+        m_frame = av_frame_alloc();
+        m_packet = av_packet_alloc();
+        if (!m_encoder || !m_stream || !m_frame || !m_packet)
+            return Error{Failure::OutOfMemory};
+
+        m_encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        m_encoder->sample_rate = static_cast<int>(rate);
+        av_channel_layout_default(&m_encoder->ch_layout, static_cast<int>(channels));
+        m_encoder->bit_rate = channels == 1 ? kMonoBitsPerSecond : kStereoBitsPerSecond;
+        m_encoder->profile = FF_PROFILE_AAC_LOW;
+        m_encoder->time_base = AVRational{1, static_cast<int>(rate)};
+        if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
+            m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (const int opened = avcodec_open2(m_encoder, codec, nullptr); opened < 0)
+            return opened == AVERROR(ENOMEM) ? Error{Failure::OutOfMemory} : Error{Failure::UnsupportedFormat};
+
+        if (const int copied = avcodec_parameters_from_context(m_stream->codecpar, m_encoder); copied < 0)
+            return FfmpegError(copied);
+        m_stream->time_base = m_encoder->time_base;
+
+        m_frame->format = m_encoder->sample_fmt;
+        m_frame->sample_rate = m_encoder->sample_rate;
+        m_frame->nb_samples = m_encoder->frame_size;
+        if (const int copied = av_channel_layout_copy(&m_frame->ch_layout, &m_encoder->ch_layout); copied < 0)
+            return FfmpegError(copied);
+        if (const int made = av_frame_get_buffer(m_frame, 0); made < 0)
+            return FfmpegError(made);
+
+        auto tag = [&](const char* key, const std::string& value) {
+            if (!value.empty())
+                av_dict_set(&m_format->metadata, key, value.c_str(), 0);
+        };
+        tag("title", TagText(tags.title));
+        tag("album", TagText(tags.album));
+        tag("artist", TagText(tags.artist));
+        tag("genre", TagText(tags.genre));
+        tag("comment", TagText(tags.comment));
+        // The track's number, and of how many: "3/13".
+        if (tags.track > 0)
+            tag("track", std::to_string(tags.track) +
+                             (tags.trackTotal > 0 ? "/" + std::to_string(tags.trackTotal) : ""));
+        return {};
+    }
+
+    // Connects the muxer to the file and writes the header.
+    Result<> Start()
+    {
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
+        if (!buffer)
+            return Error{Failure::OutOfMemory};
+        m_io = avio_alloc_context(buffer, kIoBufferBytes, 1, this, nullptr, &M4bFileWriter::WritePacket,
+                                  &M4bFileWriter::Seek);
+        if (!m_io) {
+            av_free(buffer);
+            return Error{Failure::OutOfMemory};
+        }
+        m_format->pb = m_io;
+        m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        // The muxer would otherwise hand over every packet of a few hundred
+        // bytes as it comes; the buffer makes them one write in hundreds.
+        m_format->flush_packets = 0;
+        const int started = avformat_write_header(m_format, nullptr);
+        if (!m_status.Ok())
+            return m_status;
+        if (started < 0)
+            return FfmpegError(started);
+        return {};
+    }
+
+    Result<> EncodeFilled()
+    {
+        m_frame->nb_samples = m_filled;
+        m_frame->pts = static_cast<std::int64_t>(m_framesEncoded);
+        m_framesEncoded += static_cast<std::uint64_t>(m_filled);
+        m_filled = 0;
+        const Result<> hr = Encode(m_frame);
+        m_frame->nb_samples = m_encoder->frame_size;
+        return hr;
+    }
+
+    // Gives the encoder `frame` (none: the end) and writes what it makes.
+    Result<> Encode(const AVFrame* frame)
+    {
+        if (const int sent = avcodec_send_frame(m_encoder, frame); sent < 0)
+            return Fail(sent);
+        for (;;) {
+            const int received = avcodec_receive_packet(m_encoder, m_packet);
+            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+                return m_status;
+            if (received < 0)
+                return Fail(received);
+            av_packet_rescale_ts(m_packet, m_encoder->time_base, m_stream->time_base);
+            m_packet->stream_index = m_stream->index;
+            const int written = av_write_frame(m_format, m_packet);
+            av_packet_unref(m_packet);
+            if (written < 0)
+                return Fail(written);
+            if (!m_status.Ok())
+                return m_status;
+        }
+    }
+
+    // Gives the muxer the chapters that have a start, just before the
+    // trailer. FFmpeg's MP4 muxer (libavformat 59) writes its chapter track
+    // at the header for the chapters it has then, with the times they have
+    // then: times changed later would reach only the Nero list, not the
+    // track that players and FFmpeg itself read. Chapters first given after
+    // the header it writes whole in the trailer, so none is declared before.
+    // That also leaves out the chapters the audio never reached, without
+    // taking any out of the context again.
+    Result<> AddChapters()
+    {
+        const std::size_t count = std::min(m_chapterTitles.size(), m_chapterStarts.size());
+        if (count == 0)
+            return m_status;
+        auto** chapters = static_cast<AVChapter**>(av_calloc(count, sizeof(AVChapter*)));
+        if (!chapters)
+            return m_status = Error{Failure::OutOfMemory};
+        // The context owns the list from here: avformat_free_context frees
+        // each chapter, its metadata and the list, as far as it is filled.
+        m_format->chapters = chapters;
+        m_format->nb_chapters = 0;
+        const AVRational timeBase{1, static_cast<int>(m_rate)};
+        const auto end = static_cast<std::int64_t>(m_framesEncoded);
+        std::int64_t previous = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            auto* chapter = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
+            if (!chapter)
+                return m_status = Error{Failure::OutOfMemory};
+            chapters[m_format->nb_chapters++] = chapter;
+            chapter->id = static_cast<std::int64_t>(i);
+            // In frames, exact: the muxer brings them to its own milliseconds.
+            chapter->time_base = timeBase;
+            // In order and within the audio, whatever the caller gave. The
+            // muxer's chapter track shows its first chapter from the start of
+            // the file, whatever its time, so the Nero list says so too.
+            const auto given = static_cast<std::int64_t>(std::min(m_chapterStarts[i], m_framesEncoded));
+            chapter->start = i == 0 ? 0 : std::max(given, previous);
+            previous = chapter->start;
+            // Every chapter gets a title, empty or not: the muxer writes no
+            // sample for a chapter without one, which would shift the rest.
+            if (av_dict_set(&chapter->metadata, "title", m_chapterTitles[i].c_str(), 0) < 0)
+                return m_status = Error{Failure::OutOfMemory};
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            chapters[i]->end = i + 1 < count ? chapters[i + 1]->start : end;
+        return m_status;
+    }
+
+    Result<> Fail(int code)
+    {
+        if (m_status.Ok())
+            m_status = FfmpegError(code);
+        return m_status;
+    }
+
+    // What FFmpeg's buffer hands on, written where the muxer stands; the
+    // first failure is kept and refuses everything after it.
+    static int WritePacket(void* opaque, std::uint8_t* data, int bytes)
+    {
+        auto* self = static_cast<M4bFileWriter*>(opaque);
+        if (self->m_status.Ok())
+            self->m_status = self->m_out.WriteAt(static_cast<std::uint64_t>(self->m_position), data,
+                                                 static_cast<std::size_t>(bytes));
+        if (!self->m_status.Ok())
+            return AVERROR(EIO);
+        self->m_position += bytes;
+        return bytes;
+    }
+
+    // The muxer goes back to fill in the sizes of what it has written.
+    static std::int64_t Seek(void* opaque, std::int64_t offset, int whence)
+    {
+        auto* self = static_cast<M4bFileWriter*>(opaque);
+        const auto size = static_cast<std::int64_t>(self->m_out.Size());
+        std::int64_t position = 0;
+        switch (whence & ~AVSEEK_FORCE) {
+        case AVSEEK_SIZE: return size;
+        case SEEK_SET: position = offset; break;
+        case SEEK_CUR: position = self->m_position + offset; break;
+        case SEEK_END: position = size + offset; break;
+        default: return AVERROR(EINVAL);
+        }
+        if (position < 0)
+            return AVERROR(EINVAL);
+        self->m_position = position;
+        return position;
+    }
+
+    void FreeFfmpeg()
+    {
+        if (m_format) {
+            m_format->pb = nullptr;
+            avformat_free_context(m_format);  // with its streams, tags and chapters
+            m_format = nullptr;
+        }
+        if (m_io) {
+            av_freep(&m_io->buffer);  // FFmpeg may have replaced the one it was given
+            avio_context_free(&m_io);
+        }
+        avcodec_free_context(&m_encoder);
+        av_frame_free(&m_frame);
+        av_packet_free(&m_packet);
+    }
+
+    AVCodecContext* m_encoder = nullptr;
+    AVFormatContext* m_format = nullptr;
+    AVStream* m_stream = nullptr;  // the format's
+    AVIOContext* m_io = nullptr;
+    AVFrame* m_frame = nullptr;    // the samples waiting for the encoder, m_filled of them
+    AVPacket* m_packet = nullptr;
+    int m_filled = 0;
+    std::uint64_t m_framesEncoded = 0;
+    unsigned m_rate = 0;
+    std::vector<std::string> m_chapterTitles;  // UTF-8
+    std::vector<std::uint64_t> m_chapterStarts;
+    ByteFile m_out;
+    std::int64_t m_position = 0;  // where the muxer writes next
+    bool m_open = false;
+    Result<> m_status;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<AudioFileWriter>> OpenM4bFile(const std::string& path, const AudioFormat& format,
+                                                     const AudioFileTags& tags)
+{
+    return OpenedWriter<M4bFileWriter>(path, format.rate, format.channels, tags);
+}
+
+}  // namespace engine
