@@ -71,6 +71,9 @@ SaveRequest CSaveAudioDlg::GatherRequest()
     request.format = OutputFormatOf(main.m_cpVoice);
     request.splitCount = m_nSplitCount;
     request.byChapter = SendDlgItemMessage(IDC_BY_CHAPTER, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    // Subtitles from the window are LRC, which Chinese players show.
+    if (SendDlgItemMessage(IDC_SUBTITLES, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        request.subtitles = SubtitleFormat::Lrc;
     const LRESULT fileType = SendDlgItemMessage(IDC_FILE_TYPE, CB_GETCURSEL, 0, 0);
     if (fileType >= 0 && static_cast<std::size_t>(fileType) < engine::FileTypes().size())
         request.fileType = engine::FileTypes()[static_cast<std::size_t>(fileType)].type;

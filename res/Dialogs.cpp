@@ -59,6 +59,7 @@ const DialogControlTemplate kSaveAudioControls[] = {
     {IDC_STATIC, C::Static, u"文件类型", SS_LEFT, 29, 177, 36, 8},
     {IDC_FILE_TYPE, C::ComboBox, nullptr, CBS_DROPDOWNLIST | WS_VSCROLL | kTab, 68, 174, 80, 60},
     {IDC_BY_CHAPTER, C::Button, u"按章节分割", BS_AUTOCHECKBOX | kTab, 168, 175, 70, 10},
+    {IDC_SUBTITLES, C::Button, u"同时保存字幕", BS_AUTOCHECKBOX | kTab, 250, 175, 80, 10},
     {IDC_STATIC, C::Button, u"输出文件", BS_GROUPBOX, 17, 161, 353, 33},
 };
 

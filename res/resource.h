@@ -27,6 +27,7 @@ inline constexpr int IDC_SPLIT_COUNT = 1019;
 inline constexpr int IDC_STATUS = 1020;
 inline constexpr int IDC_FILE_TYPE = 1021;
 inline constexpr int IDC_BY_CHAPTER = 1022;
+inline constexpr int IDC_SUBTITLES = 1023;
 
 // System-menu command of the About item.
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;

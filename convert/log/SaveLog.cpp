@@ -69,9 +69,16 @@ void SaveLog::FileEnded(const FileEnd& file)
         m_view.AppendLog(u"\r\n" + SaveFailureCause(file.error.value_or(engine::Error{}), path));
         break;
     }
+    int lines = 3;
+    if (file.subtitles && !file.subtitles->result.Ok()) {
+        const CString subtitles(file.subtitles->path);
+        m_view.AppendLog(u"\r\n字幕保存时出现错误:\r\n" + subtitles);
+        m_view.AppendLog(u"\r\n" + SaveFailureCause(file.subtitles->result.GetError(), subtitles));
+        lines += 3;
+    }
     if (m_kind == SaveKind::NumberedFiles) {
         m_view.ScrollLog(m_scroll);
-        m_scroll += 3;
+        m_scroll += lines;
     }
 }
 

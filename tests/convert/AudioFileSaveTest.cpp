@@ -16,6 +16,8 @@
 #include <taglib/tag.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -107,7 +109,9 @@ TEST(AudioFileSaveTest, EachTypeSavesOneFileWithItsTags)
         EXPECT_EQ(info.format, row.sfFormat) << row.extension;
         EXPECT_EQ(info.rate, row.monoRate) << row.extension;
         EXPECT_EQ(info.channels, 1) << row.extension;
-        if (row.type == FileType::Wav)
+        // One file of a text with chapters pauses before each (where it
+        // is marked), so the tagged types are as long as one another.
+        if (row.type == FileType::Wav || row.type == FileType::Mp3)
             reference = info.seconds;
         EXPECT_NEAR(info.seconds, reference, 0.1) << row.extension;
         EXPECT_NEAR(static_cast<double>(info.decodedFrames), static_cast<double>(info.frames), info.rate * 0.05)
@@ -268,5 +272,118 @@ TEST(AudioFileSaveTest, ABooksOwnChaptersTitleAndAuthorGoIntoItsFiles)
             EXPECT_FALSE(properties["COMMENT"].toString().isEmpty()) << path;
         }
         EXPECT_FALSE(std::filesystem::exists(folder / ("三国4" + std::string(extension))));
+    }
+}
+
+namespace {
+
+// What a command prints on its standard output.
+std::string OutputOf(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char block[4096];
+        for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;)
+            text.append(block, got);
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+// A file decoded by FFmpeg, as 22 kHz mono samples.
+std::vector<std::int16_t> Decoded(const std::filesystem::path& path)
+{
+    const std::string bytes = OutputOf("ffmpeg -v error -i '" + path.string() + "' -f s16le -ac 1 -ar 22050 -");
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// The chapters as ffprobe reads them: start in seconds, and title.
+std::vector<std::pair<double, std::string>> ChaptersOf(const std::filesystem::path& path)
+{
+    std::istringstream lines(OutputOf("ffprobe -v error -show_entries chapter=start_time:chapter_tags=title -of "
+                                      "csv=p=0:s='|' '" + path.string() + "'"));
+    std::vector<std::pair<double, std::string>> chapters;
+    for (std::string line; std::getline(lines, line);)
+        if (const std::size_t bar = line.find('|'); bar != std::string::npos)
+            chapters.emplace_back(std::stod(line.substr(0, bar)), line.substr(bar + 1));
+    return chapters;
+}
+
+// How far after `seconds` the next sound starts, looking from a tenth of a
+// second before it; and whether the 40 ms before `seconds` are silent, as
+// the pause before a chapter or sentence is.
+struct SoundNear {
+    double firstSoundAfter = 0;
+    bool silentBefore = false;
+};
+
+SoundNear SoundAt(const std::vector<std::int16_t>& samples, double seconds)
+{
+    constexpr int kQuiet = 300;  // about 1 % of full scale
+    const auto at = static_cast<std::size_t>(seconds * 22050);
+    std::size_t k = at > 2205 ? at - 2205 : 0;
+    while (k < samples.size() && std::abs(samples[k]) < kQuiet)
+        ++k;
+    bool silent = true;
+    for (std::size_t j = at > 882 ? at - 882 : 0; j < at && j < samples.size(); ++j)
+        silent = silent && std::abs(samples[j]) < kQuiet;
+    return {(static_cast<double>(k) - static_cast<double>(at)) / 22050, silent};
+}
+
+}  // namespace
+
+TEST(AudioFileSaveTest, OneFileIsMarkedAtEachChapterAndSubtitledAtEachSentence)
+{
+    TempDir dir;
+    const std::u16string text = u"楔子之前的几句话。说完了！\n" + kThreeChapters;
+    const std::vector<std::string> titles = {"西游记", Utf8(kTitles[0]), Utf8(kTitles[1]), Utf8(kTitles[2])};
+    for (const FileType type : {FileType::Mp3, FileType::Opus, FileType::OggVorbis, FileType::Flac, FileType::M4b}) {
+        const std::string extension = Utf8(std::u16string(engine::InfoOf(type).extension));
+        const auto path = dir / ("西游记" + extension);
+        SaveRequest request = OneFile(Job(text, engine::PcmFormat(22050, 16, 1), type), path);
+        request.byChapter = false;  // one file is marked whether or not the text is cut by chapter
+        request.subtitles = type == FileType::M4b ? SubtitleFormat::Srt : SubtitleFormat::Lrc;
+        RecordedSave save;
+        RunSave(save, request);
+        ASSERT_TRUE(save.view.log.ends_with(u"保存完成！\r\n保存工作已经结束！")) << extension;
+
+        const std::vector<std::int16_t> samples = Decoded(path);
+        const auto chapters = ChaptersOf(path);
+        ASSERT_EQ(chapters.size(), titles.size()) << extension;
+        for (std::size_t k = 0; k < chapters.size(); ++k) {
+            EXPECT_EQ(chapters[k].second, titles[k]) << extension;
+            const SoundNear sound = SoundAt(samples, chapters[k].first);
+            EXPECT_NEAR(sound.firstSoundAfter, 0.025, 0.05) << extension << " chapter " << k;
+            EXPECT_TRUE(k == 0 || sound.silentBefore) << extension << " chapter " << k;
+        }
+        EXPECT_NE(OutputOf("ffprobe -v error -show_entries format_tags=genre:stream_tags=genre -of csv=p=0 '" + path.string() + "'")
+                      .find("有声书"),
+                  std::string::npos)
+            << extension;
+
+        // A line a sentence, as written, each within 150 ms of its sound.
+        const std::string subtitles = ReadText(dir / ("西游记" + std::string(type == FileType::M4b ? ".srt" : ".lrc")));
+        std::vector<std::pair<double, std::string>> lines;
+        std::istringstream in(subtitles);
+        for (std::string line; std::getline(in, line);) {
+            int h = 0, m = 0, s = 0, f = 0;
+            char rest[512] = {};
+            if (type == FileType::M4b && std::sscanf(line.c_str(), "%d:%d:%d,%d -->", &h, &m, &s, &f) == 4) {
+                std::getline(in, line);
+                lines.emplace_back(h * 3600 + m * 60 + s + f / 1000.0, line);
+            } else if (type != FileType::M4b && std::sscanf(line.c_str(), "[%d:%d.%d]%511[^\n]", &m, &s, &f, rest) == 4) {
+                lines.emplace_back(m * 60 + s + f / 100.0, rest);
+            }
+        }
+        const std::vector<std::string> sentences = {"楔子之前的几句话。", "说完了！", Utf8(kTitles[0]),
+                                                    "话说天下大势，分久必合，合久必分。", Utf8(kTitles[1]),
+                                                    "今天的天气很好。", Utf8(kTitles[2]), "我们一起去公园散步吧。"};
+        ASSERT_EQ(lines.size(), sentences.size()) << extension << "\n" << subtitles;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            EXPECT_EQ(lines[k].second, sentences[k]) << extension;
+            EXPECT_NEAR(SoundAt(samples, lines[k].first).firstSoundAfter, 0.025, 0.15) << extension << " line " << k;
+        }
     }
 }

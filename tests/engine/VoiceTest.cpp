@@ -139,11 +139,12 @@ TEST(VoiceTest, FileTypesAreKnownByNameAndExtension)
     std::vector<std::u16string> names;
     for (const engine::FileTypeInfo& type : engine::FileTypes())
         names.emplace_back(type.name);
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"WAV", u"MP3", u"Opus", u"Ogg Vorbis", u"FLAC"}));
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"WAV", u"MP3", u"Opus", u"Ogg Vorbis", u"FLAC", u"M4B 有声书"}));
     EXPECT_EQ(engine::FileTypeOfName(u"书/三国.OGG"), engine::FileType::OggVorbis);
     EXPECT_EQ(engine::FileTypeOfName(u".mp3"), std::nullopt) << "an extension alone names no file";
     EXPECT_EQ(engine::FileTypeOfName(u"三国.txt"), std::nullopt);
     EXPECT_EQ(engine::FileTypeNamed("flac"), engine::FileType::Flac);
+    EXPECT_EQ(engine::FileTypeOfName(u"三国.m4b"), engine::FileType::M4b);
     EXPECT_EQ(engine::EncodedRate(engine::FileType::Opus, 22050), 48000u);
     EXPECT_EQ(engine::EncodedRate(engine::FileType::Mp3, 22050), 22050u);
 }

@@ -439,7 +439,7 @@ TEST(SaveDialogTest, FileTypeAndChaptersReachTheFiles)
         QStringList names;
         for (int k = 0; k < types->count(); ++k)
             names << types->itemText(k);
-        EXPECT_EQ(names, (QStringList{"WAV", "MP3", "Opus", "Ogg Vorbis", "FLAC"}));
+        EXPECT_EQ(names, (QStringList{"WAV", "MP3", "Opus", "Ogg Vorbis", "FLAC", "M4B 有声书"}));
         EXPECT_EQ(types->currentText(), "WAV");
         EXPECT_FALSE(byChapter->isChecked());
 
