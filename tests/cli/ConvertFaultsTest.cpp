@@ -188,3 +188,86 @@ TEST(ConvertFaultsTest, NoThreadsAndABrokenWorkerAreReported)
     EXPECT_EQ(Contains(noDictionary.err, "the reading dictionary " + (dir / "none.bin").string() + " is missing"), "");
     EXPECT_TRUE(ReadWav(dir / "plain.wav").opened);
 }
+
+TEST(ConvertFaultsTest, AStoppedConversionResumesWhereItStopped)
+{
+    TempDir dir;
+    std::string book;
+    // The third chapter is long, so that the conversion is surely killed in it.
+    const std::pair<const char*, std::size_t> chapters[] = {
+        {"第一章 山", 300}, {"第二章 水", 300}, {"第三章 风", 6000}, {"第四章 云", 300}};
+    for (const auto& [heading, length] : chapters)
+        book += std::string(heading) + "\n" + Utf16ToUtf8(LongText(length)) + "\n";
+    WriteBytes(dir / "book.txt", book);
+    auto convert = [&](const std::string& folder, std::vector<std::string> more = {}) {
+        std::vector<std::string> args = {"convert", "--chapters", "--jobs", "1", "-o", (dir / folder).string(),
+                                         (dir / "book.txt").string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    // The whole conversion, to compare with.
+    ASSERT_EQ(Cli(convert("whole", {"-q"})).exitStatus, 0);
+
+    // Killed, as by a power cut, while its third file is being written.
+    std::vector<std::string> killed = convert("bk", {"-q"});
+    killed.insert(killed.begin(), kCli.string());
+    const int pid = StartProcess(killed);
+    ASSERT_GT(pid, 0);
+    const fs::path record = dir / "bk" / ".tembrix-resume";
+    ASSERT_TRUE(WaitUntil([&] { return ReadBytes(record).find("\ndone 2 ") != std::string::npos; }, 120));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir / "bk" / "bk3.wav") && fs::file_size(dir / "bk" / "bk3.wav") > 0; }));
+    kill(pid, SIGKILL);
+    WaitForExit(pid);
+    ASSERT_EQ(ReadBytes(record).find("\ndone 3 "), std::string::npos) << "killed in its third file";
+    struct stat first {}, second {};
+    ASSERT_EQ(stat((dir / "bk" / "bk1.wav").c_str(), &first), 0);
+    ASSERT_EQ(stat((dir / "bk" / "bk2.wav").c_str(), &second), 0);
+
+    // What --resume refuses, leaving the folder as it is.
+    fs::create_directory(dir / "other");
+    WriteBytes(dir / "other" / "notes.txt", "x");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } refusals[] = {
+        {convert("bk", {"--resume", "--overwrite"}), 2, "--overwrite excludes --resume"},
+        {convert("other", {"--resume"}), 2, "holds no record of a conversion that stopped"},
+        {convert("bk", {"--resume", "--rate", "3", "--type", "mp3"}), 2, "it was made with another rate, type;"},
+    };
+    for (const auto& row : refusals) {
+        const ProcessResult refused = Cli(row.args);
+        EXPECT_EQ(refused.exitStatus, row.status) << row.message;
+        EXPECT_EQ(Contains(refused.err, row.message), "");
+    }
+
+    const ProcessResult resumed = Cli(convert("bk", {"--resume"}));
+    ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
+    EXPECT_EQ(Contains(resumed.out, "(4 files, 2 kept from the run resumed, and a playlist)"), "");
+    // The files made again are read as in the whole conversion. (eSpeak NG's
+    // first text in a process can differ from the same text read later by a
+    // few samples, so their bytes may not be the same.)
+    for (int k = 1; k <= 4; ++k) {
+        const WavInfo made = ReadWav(dir / "bk" / ("bk" + std::to_string(k) + ".wav"));
+        const WavInfo whole = ReadWav(dir / "whole" / ("whole" + std::to_string(k) + ".wav"));
+        ASSERT_TRUE(made.opened) << "file " << k;
+        EXPECT_EQ(made.decodedFrames, made.frames) << "file " << k;
+        EXPECT_NEAR(made.seconds, whole.seconds, 0.05) << "file " << k;
+    }
+    auto withoutLengths = [](std::string playlist) {
+        for (std::size_t at = 0; (at = playlist.find("#EXTINF:", at)) != std::string::npos;)
+            playlist.erase(at + 8, playlist.find(',', at) - at - 8), at += 8;
+        return playlist;
+    };
+    std::string playlist = ReadBytes(dir / "whole" / "whole.m3u8");
+    for (std::size_t at; (at = playlist.find("whole")) != std::string::npos;)
+        playlist.replace(at, 5, "bk");
+    EXPECT_EQ(withoutLengths(ReadBytes(dir / "bk" / "bk.m3u8")), withoutLengths(playlist));
+    struct stat firstAfter {}, secondAfter {};
+    ASSERT_EQ(stat((dir / "bk" / "bk1.wav").c_str(), &firstAfter), 0);
+    ASSERT_EQ(stat((dir / "bk" / "bk2.wav").c_str(), &secondAfter), 0);
+    EXPECT_EQ(firstAfter.st_ino, first.st_ino);
+    EXPECT_EQ(firstAfter.st_mtim.tv_nsec, first.st_mtim.tv_nsec);
+    EXPECT_EQ(secondAfter.st_mtim.tv_nsec, second.st_mtim.tv_nsec);
+    EXPECT_FALSE(fs::exists(record)) << "nothing is left to resume";
+}
