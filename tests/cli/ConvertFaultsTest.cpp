@@ -200,8 +200,8 @@ TEST(ConvertFaultsTest, AStoppedConversionResumesWhereItStopped)
         book += std::string(heading) + "\n" + Utf16ToUtf8(LongText(length)) + "\n";
     WriteBytes(dir / "book.txt", book);
     auto convert = [&](const std::string& folder, std::vector<std::string> more = {}) {
-        std::vector<std::string> args = {"convert", "--chapters", "--jobs", "1", "-o", (dir / folder).string(),
-                                         (dir / "book.txt").string()};
+        std::vector<std::string> args = {"convert", "--chapters", "--split", "10000", "--jobs", "1",
+                                         "-o", (dir / folder).string(), (dir / "book.txt").string()};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     };
