@@ -34,6 +34,12 @@ bool ClosesQuote(char16_t c)
     return std::u16string_view(u"”’」』）)\"'》〉】").find(c) != std::u16string_view::npos;
 }
 
+// Blank space within a line: what indents the paragraph that follows.
+bool IsIndent(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\u3000' || c == u'\u00A0';
+}
+
 bool IsDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
@@ -111,7 +117,7 @@ bool SpeechTextPieces::Next(std::u16string_view& piece, bool& endsClause)
     }
     piece = m_text.substr(m_pos, end - m_pos);
     std::size_t last = end;
-    while (last > m_pos + 1 && ClosesQuote(m_text[last - 1]))
+    while (last > m_pos + 1 && (ClosesQuote(m_text[last - 1]) || IsIndent(m_text[last - 1])))
         --last;
     endsClause = EndsSentence(m_text[last - 1]) || EndsClause(m_text[last - 1]);
     m_pos = end;

@@ -24,7 +24,8 @@ public:
 
     // The next piece; false when the text is used up. endsClause tells
     // whether the piece ends at a sentence or clause (closing quotes and
-    // brackets after it aside), where a pause belongs.
+    // brackets after it, and the indent of the next line, aside), where a
+    // pause belongs.
     // A piece ends inside a number (1,234.5 or 12:30) only if the number
     // fills more than half of it.
     bool Next(std::u16string_view& piece, bool& endsClause);
