@@ -1,6 +1,6 @@
 // The save dialog's log for the events a real save cannot be made to give on
-// demand: a text the voice refuses, a playlist that cannot be written, an
-// output format that cannot be read.
+// demand: a text the voice refuses, a playlist or subtitles that cannot be
+// written, an output format that cannot be read.
 
 #include "convert/RecordedSave.h"
 
@@ -10,7 +10,12 @@ namespace {
 
 FileEnd Ended(int index, const std::u16string& path, FileOutcome outcome, std::optional<engine::Error> error = {})
 {
-    return FileEnd{index, path, outcome, std::move(error), 0};
+    FileEnd end;
+    end.index = index;
+    end.path = path;
+    end.outcome = outcome;
+    end.error = std::move(error);
+    return end;
 }
 
 }  // namespace
@@ -60,6 +65,17 @@ TEST(SaveLogTest, EventsBecomeTheLinesOfTheLog)
          u"共有2个音频文件将保存到文件夹中:\r\n/o/c\r\n\r\n\r\n正在保存音频文件:\r\n/o/c/c1.wav\r\n保存时出现错误"
          u"\r\n当前选择的输出格式无法保存为文件，请在主窗口的“输出格式”中另选一种格式。"
          u"\r\n\r\n正在保存音频文件:\r\n/o/c/c2.wav\r\n保存时出现错误\r\n前面的文件出错，这个文件没有保存。\r\n保存工作已经结束！"},
+        {"a file saved whose subtitles could not be written",
+         [&](SaveObserver& o) {
+             o.SaveStarted({SaveKind::OneFile, u"/o/d.mp3", 1, {}});
+             o.FileStarted({0, u"/o/d.mp3", {}});
+             FileEnd end = Ended(0, u"/o/d.mp3", FileOutcome::Saved);
+             end.subtitles = SideFileEnd{u"/o/d.lrc", engine::Error{engine::Failure::DiskFull, 28}};
+             o.FileEnded(end);
+             o.SaveEnded({});
+         },
+         u"音频文件将保存到:\r\n/o/d.mp3\r\n正在保存音频文件...\r\n保存完成！"
+         u"\r\n字幕保存时出现错误:\r\n/o/d.lrc\r\n写入 /o/d.lrc 时磁盘已满。\r\n保存工作已经结束！"},
     };
     for (const Row& row : rows) {
         RecordedLog view;
