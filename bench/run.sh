@@ -12,6 +12,9 @@
 #                                memory, and how the pieces join (about ten minutes)
 #   bash bench/run.sh --accuracy also the pinyin of the polyphone development set, against
 #                                eSpeak NG's own reading (about four minutes)
+#   bash bench/run.sh --types    only the start of the novel converted by tembrix-cli into each
+#                                file type beside WAV: time, its ratio to WAV's, size and bit
+#                                rate (about five minutes)
 #
 # Figures are medians of three runs; the table in bench/README.md was made this way.
 set -euo pipefail
@@ -45,6 +48,39 @@ run3() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+
+# The start of the novel, 20 000 characters (77 minutes of speech), converted by tembrix-cli on
+# every core into each file type. The types take turns, three rounds of all of them, so that a
+# busy machine weighs on each alike; each type's median is set beside WAV's, and each file's
+# size and bit rate beside the WAV file's. Synthesis runs in the workers and the encoder on one
+# thread of its own, so the ratio is what encoding adds to a save.
+if [ "${1:-}" = "--types" ]; then
+  cli=${TEMBRIX_BUILD_DIR:-build}/bin/tembrix-cli
+  iconv -f GB18030 -t UTF-8 "$corpus/sanguo-gbk.txt" |
+    python3 -c 'import sys; sys.stdout.write(sys.stdin.read()[:20000])' > "$work/start.txt"
+  types="wav mp3 opus m4b ogg flac"
+  declare -A runs
+  for _ in 1 2 3; do
+    for type in $types; do
+      rm -f "$work/start.$type"
+      t=$(seconds "'$cli' convert '$work/start.txt' -o '$work/start.$type' --quiet")
+      [ -s "$work/start.$type" ] || { echo "tembrix-cli made no $type file" >&2; exit 1; }
+      runs[$type]="${runs[$type]:-} $t"
+    done
+  done
+  for type in $types; do
+    # shellcheck disable=SC2086 # the runs are words
+    t=$(median3 ${runs[$type]})
+    size=$(stat -c %s "$work/start.$type")
+    length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$work/start.$type")
+    [ "$type" = wav ] && { wav_t=$t; wav_size=$size; }
+    echo "start of the novel as $type: ${t}s (runs:${runs[$type]}), ratio to WAV $(ratio "$t" "$wav_t")" \
+      "(target <= 1.5 for mp3, opus, m4b); $size bytes, ${length}s," \
+      "$(awk -v b="$size" -v s="$length" 'BEGIN { printf "%.1f", b * 8 / s / 1000 }') kbit/s," \
+      "WAV / size $(ratio "$wav_size" "$size") (target >= 5 for m4b)"
+  done
+  exit 0
+fi
 
 cli22=$(run3 "espeak-ng -v cmn-latn-pinyin -f '$work/chapter.utf8.txt' -w '$work/cli22.wav'")
 ours22=$(run3 "'$bench' file '$work/chapter.txt' '$work/ours22.wav' 22050 16 1")

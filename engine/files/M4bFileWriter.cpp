@@ -15,6 +15,7 @@ extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
+#include <libavutil/opt.h>
 }
 
 #include <algorithm>
@@ -31,6 +32,13 @@ namespace {
 // 8 kHz they are no more than an AAC frame can carry.
 constexpr std::int64_t kMonoBitsPerSecond = 48000;
 constexpr std::int64_t kStereoBitsPerSecond = 64000;
+
+// FFmpeg's AAC encoder searches each frame's scale factors in one of three
+// ways. Its default, "twoloop", costs about seven times as much as "fast"
+// (16 s against 2.3 s for ten minutes of speech on one core) and would leave
+// the encoder far behind the voice; for speech at these rates "fast" keeps
+// the same bandwidth and comes nearer the waveform.
+constexpr char kScaleFactorSearch[] = "fast";
 
 // The bytes FFmpeg gathers before it hands them to the file: few writes to
 // the disk, little memory.
@@ -194,6 +202,8 @@ private:
         m_encoder->time_base = AVRational{1, static_cast<int>(rate)};
         if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
             m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (const int set = av_opt_set(m_encoder->priv_data, "aac_coder", kScaleFactorSearch, 0); set < 0)
+            return FfmpegError(set);
         if (const int opened = avcodec_open2(m_encoder, codec, nullptr); opened < 0)
             return opened == AVERROR(ENOMEM) ? Error{Failure::OutOfMemory} : Error{Failure::UnsupportedFormat};
 

@@ -24,6 +24,10 @@ namespace {
 
 // LAME's variable bit rate quality (0 best, 9 smallest) and its speed of
 // encoding (0 slowest, 9 fastest): small files for speech, quickly made.
+// LAME's default variable bit rate mode is its fastest mode, faster than a
+// constant or average bit rate, and in it LAME takes no speed past 7. Short
+// blocks stay allowed: without them LAME is a fifth faster, but the noise
+// just before a consonant starts is about 9 dB louder.
 constexpr float kVbrQuality = 8.0f;
 constexpr int kEncodingQuality = 7;
 

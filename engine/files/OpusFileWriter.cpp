@@ -1,8 +1,8 @@
 // Ogg Opus files, written by libopusenc: about 24 kbit/s a channel, which
 // keeps speech clear at a fourteenth of the size of 16-bit PCM at 22 kHz, and
-// the lowest encoder complexity, so that encoding keeps up with synthesis
-// (the encoder's own choice of mode beats forcing speech mode, which is
-// several times slower).
+// the lowest encoder complexity, as the encoder on its one thread is the
+// slowest part of a save (the encoder's own choice of mode beats forcing
+// speech mode, which is several times slower).
 
 #include "engine/files/AudioFileWriter.h"
 #include "engine/files/ByteFile.h"
@@ -57,8 +57,14 @@ public:
         ope_encoder_ctl(m_encoder, OPE_SET_SERIALNO(static_cast<opus_int32>(OggSerialNumber(tags))));
         ope_encoder_ctl(m_encoder, OPUS_SET_BITRATE(kBitsPerSecondPerChannel * static_cast<opus_int32>(channels)));
         ope_encoder_ctl(m_encoder, OPUS_SET_COMPLEXITY(kComplexity));
-        // Long frames cost the least per second; a file is never played live.
-        ope_encoder_ctl(m_encoder, OPUS_SET_EXPERT_FRAME_DURATION(OPUS_FRAMESIZE_60_MS));
+        // The longest packets cost the least per second: libopus looks up the
+        // processor's features about six times a packet (for libopusenc's two
+        // requests to the encoder a packet and in its multistream layer), which
+        // is slow in a virtual machine. A 120 ms packet holds six 20 ms frames
+        // coded as two 60 ms packets would hold them, and decodes to the same
+        // samples; every Opus decoder takes packets this long, and a file is
+        // never played live.
+        ope_encoder_ctl(m_encoder, OPUS_SET_EXPERT_FRAME_DURATION(OPUS_FRAMESIZE_120_MS));
         m_open = true;
         return {};
     }
