@@ -64,16 +64,22 @@ SpokenFile SpeakIntoFile(engine::Voice& voice, const std::u16string& path, const
 {
     engine::Result<std::shared_ptr<engine::AudioFile>> created =
         engine::AudioFile::Create(PathFromUtf16(path), kind.type, format, kind.tags);
-    if (!created.Ok())
-        return {FileOutcome::Failed, created.GetError()};
+    SpokenFile result;
+    auto fail = [&](FileOutcome outcome, const engine::Error& error) {
+        result.outcome = outcome;
+        result.error = error;
+    };
+    if (!created.Ok()) {
+        fail(FileOutcome::Failed, created.GetError());
+        return result;
+    }
     const std::shared_ptr<engine::AudioFile> file = std::move(created).Value();
 
-    SpokenFile result;
     observer.HandOverStarted();
     const auto progress = std::make_shared<FileProgress>(observer, span.start, span.total, places);
     const engine::Result<> handed = voice.Speak(std::u16string(span.text), file, progress);
     if (!handed.Ok()) {
-        result = {FileOutcome::NotHandedOver, handed.GetError()};
+        fail(FileOutcome::NotHandedOver, handed.GetError());
     } else if (stop) {
         // A stop asked for just before the text was queued has to stop it too.
         voice.Purge();
@@ -83,7 +89,7 @@ SpokenFile SpeakIntoFile(engine::Voice& voice, const std::u16string& path, const
     // A failure while the voice writes the file (a full disk) is the file's failure.
     const engine::Result<> spoken = voice.WaitUntilDone();
     if (result.outcome == FileOutcome::Saved && !spoken.Ok())
-        result = {FileOutcome::Failed, spoken.GetError()};
+        fail(FileOutcome::Failed, spoken.GetError());
     if (!places.chapters.empty())
         file->MarkChapters(progress->FramesOf(places.chapters));
     // The file is whole once it is closed, and a close that fails fails the file.
@@ -93,6 +99,6 @@ SpokenFile SpeakIntoFile(engine::Voice& voice, const std::u16string& path, const
         for (const std::uint64_t frame : progress->FramesOf(places.sentences))
             result.sentenceSeconds.push_back(static_cast<double>(frame) / layout->rate);
     if (result.outcome == FileOutcome::Saved && !closed.Ok())
-        result = {FileOutcome::Failed, closed.GetError()};
+        fail(FileOutcome::Failed, closed.GetError());
     return result;
 }

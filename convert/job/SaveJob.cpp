@@ -187,7 +187,9 @@ SaveSummary SaveJob::Run(SaveObserver& observer)
         const std::u16string title = pieceTitle.empty() ? FileTitleOf(path) : pieceTitle;
         observer.FileStarted({index, path, pieceTitle});
 
-        FileEnd end{index, path, FileOutcome::Saved, std::nullopt, 0};
+        FileEnd end;
+        end.index = index;
+        end.path = path;
         const auto finished = std::find_if(request.resumeFrom.begin(), request.resumeFrom.end(),
                                            [&](const FinishedFile& f) { return f.number == index + 1; });
         if (earlierFailed) {
@@ -208,7 +210,8 @@ SaveSummary SaveJob::Run(SaveObserver& observer)
                 static_cast<std::size_t>(piece->start), static_cast<std::size_t>(piece->length));
             TimedPlaces places;
             if (engine::InfoOf(type).tagged) {
-                kind.tags = {title, album, artist, oneFile ? 0 : index + 1, oneFile ? 0 : fileCount, comment, u"有声书"};
+                kind.tags = {title, album, artist, oneFile ? 0 : index + 1, oneFile ? 0 : fileCount,
+                             comment, u"有声书", {}};
                 // One file of a text with chapters is marked at each.
                 if (oneFile)
                     for (const BookChapter& chapter : ChapterMarksOf(text, request.bookChapters, title)) {
