@@ -2,7 +2,6 @@
 
 #include "convert/job/SmallFile.h"
 #include "platform/base/PathText.h"
-#include "platform/base/Utf.h"
 
 #include <cerrno>
 #include <cstdio>
