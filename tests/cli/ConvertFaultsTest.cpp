@@ -106,7 +106,7 @@ TEST(ConvertFaultsTest, TheSameConversionGivesTheSameBytes)
     // Chapters longer than a piece of speech (200 characters): the workers speak them.
     WriteBytes(dir / "book.txt", Utf16ToUtf8(u"第一章\n" + LongText(450) + u"\n第二章\n" + LongText(300)));
     for (const char* jobs : {"1", "2"})
-        for (const char* type : {"wav", "mp3", "opus", "ogg", "flac"}) {
+        for (const char* type : {"wav", "mp3", "opus", "ogg", "flac", "m4b"}) {
             std::string bytes[2];
             for (int run = 0; run < 2; ++run) {
                 const fs::path folder = dir / ("run" + std::to_string(run)) / "book";
