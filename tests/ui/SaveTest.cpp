@@ -457,10 +457,14 @@ TEST(SaveDialogTest, FileTypeAndChaptersReachTheFiles)
         EXPECT_TRUE(filters[0].startsWith("音频文件 (*.mp3)")) << filters[0].toStdString();
         EXPECT_EQ(ReadWav(dir / "book.mp3").format, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
 
-        // By chapter: a file a chapter, its title after its path, and a playlist.
+        EXPECT_FALSE(std::filesystem::exists(dir / "book.lrc")) << "no subtitles unless asked";
+
+        // By chapter: a file a chapter, its title after its path, and a
+        // playlist; subtitles beside each when asked.
         Control<QCheckBox>(save, IDC_NO_SPLIT)->click();
         EXPECT_TRUE(byChapter->isEnabled());
         byChapter->setChecked(true);
+        Control<QCheckBox>(save, IDC_SUBTITLES)->setChecked(true);
         const auto folder = dir / "西游记";
         ASSERT_TRUE(Save(save, ChooseFile(Q(folder))).finished);
         const auto lines = LogLines(save);
@@ -470,6 +474,8 @@ TEST(SaveDialogTest, FileTypeAndChaptersReachTheFiles)
             const auto file = folder / ("西游记" + std::to_string(k) + ".mp3");
             EXPECT_EQ(std::count(lines.begin(), lines.end(), (Q(file) + " " + title).toStdU16String()), 1) << k;
             EXPECT_GT(ReadWav(file).seconds, 1.0) << k;
+            const std::string lrc = ReadBytes(folder / ("西游记" + std::to_string(k) + ".lrc"));
+            EXPECT_NE(lrc.find("[00:00.00]" + title.toStdString() + "\n"), std::string::npos) << lrc;
         }
         EXPECT_EQ(CountLines(save, u"保存完成！"), 3);
         EXPECT_TRUE(std::filesystem::exists(folder / "西游记.m3u8"));
