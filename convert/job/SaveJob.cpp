@@ -16,14 +16,19 @@ using engine::FileType;
 
 namespace {
 
+// A name or path without the extension of a file type, if it ends in one.
+std::u16string WithoutTypeExtension(std::u16string name)
+{
+    if (engine::FileTypeOfName(name))
+        name.erase(name.find_last_of(u'.'));
+    return name;
+}
+
 // The name of a file without its folder and its known extension.
 std::u16string FileTitleOf(const std::u16string& path)
 {
     const std::size_t slash = path.find_last_of(u'/');
-    std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
-    if (engine::FileTypeOfName(name))
-        name.erase(name.find_last_of(u'.'));
-    return name;
+    return WithoutTypeExtension(slash == std::u16string::npos ? path : path.substr(slash + 1));
 }
 
 // "<base><n><extension>": numbers without leading zeros, from 1.
@@ -51,10 +56,7 @@ FileType OneFileType(const SaveRequest& request)
 // "<file's name without its audio extension><extension>".
 std::u16string BesideFile(const std::u16string& path, std::u16string_view extension)
 {
-    std::u16string name = path;
-    if (engine::FileTypeOfName(name))
-        name.erase(name.find_last_of(u'.'));
-    return name + std::u16string(extension);
+    return WithoutTypeExtension(path) + std::u16string(extension);
 }
 
 // The size of the file at `path`, if it is a file.

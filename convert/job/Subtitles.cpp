@@ -1,6 +1,7 @@
 #include "convert/job/Subtitles.h"
 
 #include "platform/base/BlankText.h"
+#include "platform/base/ClosingMarks.h"
 #include "platform/base/OneLine.h"
 #include "platform/base/Utf.h"
 
@@ -13,11 +14,6 @@ namespace {
 bool EndsSentence(char16_t c)
 {
     return std::u16string_view(u"。！？!?…;；⋯").find(c) != std::u16string_view::npos;
-}
-
-bool ClosesQuote(char16_t c)
-{
-    return std::u16string_view(u"”’」』）)\"'》〉】").find(c) != std::u16string_view::npos;
 }
 
 bool IsLineBreak(char16_t c)
@@ -68,7 +64,7 @@ std::vector<Sentence> SentencesOf(std::u16string_view text)
             end = i + 1;
         } else if (EndsSentence(c) || (c == u'.' && (i + 1 == text.size() || IsBlankSpace(text[i + 1])))) {
             end = i + 1;
-            while (end < text.size() && (EndsSentence(text[end]) || ClosesQuote(text[end])))
+            while (end < text.size() && (EndsSentence(text[end]) || IsClosingMark(text[end])))
                 ++end;
         }
         if (end) {

@@ -1,5 +1,6 @@
 #include "engine/synthesis/SpeechText.h"
 
+#include "platform/base/ClosingMarks.h"
 #include "platform/base/Utf.h"
 
 #include <algorithm>
@@ -26,12 +27,6 @@ bool EndsSentence(char16_t c)
 bool EndsClause(char16_t c)
 {
     return c == u'，' || c == u',' || c == u'、' || c == u' ' || c == u'\t' || c == u'：' || c == u':';
-}
-
-// Closing quotes and brackets, which may follow the end of a sentence.
-bool ClosesQuote(char16_t c)
-{
-    return std::u16string_view(u"”’」』）)\"'》〉】").find(c) != std::u16string_view::npos;
 }
 
 // Blank space within a line: what indents the paragraph that follows.
@@ -117,7 +112,7 @@ bool SpeechTextPieces::Next(std::u16string_view& piece, bool& endsClause)
     }
     piece = m_text.substr(m_pos, end - m_pos);
     std::size_t last = end;
-    while (last > m_pos + 1 && (ClosesQuote(m_text[last - 1]) || IsIndent(m_text[last - 1])))
+    while (last > m_pos + 1 && (IsClosingMark(m_text[last - 1]) || IsIndent(m_text[last - 1])))
         --last;
     endsClause = EndsSentence(m_text[last - 1]) || EndsClause(m_text[last - 1]);
     m_pos = end;

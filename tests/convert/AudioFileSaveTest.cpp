@@ -7,6 +7,7 @@
 #include "support/Audio.h"
 #include "support/Corpus.h"
 #include "support/FileSystems.h"
+#include "support/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -277,23 +278,18 @@ TEST(AudioFileSaveTest, ABooksOwnChaptersTitleAndAuthorGoIntoItsFiles)
 
 namespace {
 
-// What a command prints on its standard output.
-std::string OutputOf(const std::string& command)
+// What FFmpeg's programs (Debian's ffmpeg package) print.
+std::string OutputOf(const char* program, std::vector<std::string> arguments)
 {
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char block[4096];
-        for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;)
-            text.append(block, got);
-        ::pclose(pipe);
-    }
-    return text;
+    arguments.insert(arguments.begin(), std::string("/usr/bin/") + program);
+    return RunProcess(arguments, {}).out;
 }
 
 // A file decoded by FFmpeg, as 22 kHz mono samples.
 std::vector<std::int16_t> Decoded(const std::filesystem::path& path)
 {
-    const std::string bytes = OutputOf("ffmpeg -v error -i '" + path.string() + "' -f s16le -ac 1 -ar 22050 -");
+    const std::string bytes = OutputOf("ffmpeg", {"-v", "error", "-i", path.string(), "-f", "s16le", "-ac", "1",
+                                                  "-ar", "22050", "-"});
     std::vector<std::int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
@@ -302,8 +298,9 @@ std::vector<std::int16_t> Decoded(const std::filesystem::path& path)
 // The chapters as ffprobe reads them: start in seconds, and title.
 std::vector<std::pair<double, std::string>> ChaptersOf(const std::filesystem::path& path)
 {
-    std::istringstream lines(OutputOf("ffprobe -v error -show_entries chapter=start_time:chapter_tags=title -of "
-                                      "csv=p=0:s='|' '" + path.string() + "'"));
+    std::istringstream lines(OutputOf("ffprobe", {"-v", "error", "-show_entries",
+                                                   "chapter=start_time:chapter_tags=title", "-of", "csv=p=0:s=|",
+                                                   path.string()}));
     std::vector<std::pair<double, std::string>> chapters;
     for (std::string line; std::getline(lines, line);)
         if (const std::size_t bar = line.find('|'); bar != std::string::npos)
@@ -358,7 +355,8 @@ TEST(AudioFileSaveTest, OneFileIsMarkedAtEachChapterAndSubtitledAtEachSentence)
             EXPECT_NEAR(sound.firstSoundAfter, 0.025, 0.05) << extension << " chapter " << k;
             EXPECT_TRUE(k == 0 || sound.silentBefore) << extension << " chapter " << k;
         }
-        EXPECT_NE(OutputOf("ffprobe -v error -show_entries format_tags=genre:stream_tags=genre -of csv=p=0 '" + path.string() + "'")
+        EXPECT_NE(OutputOf("ffprobe", {"-v", "error", "-show_entries", "format_tags=genre:stream_tags=genre", "-of",
+                                       "csv=p=0", path.string()})
                       .find("有声书"),
                   std::string::npos)
             << extension;
