@@ -2,6 +2,7 @@
 
 #include "cli/Interruption.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -27,11 +28,20 @@ public:
             return;
         m_shown = true;
         m_lastShown = now;
-        m_display->Show(done, total, std::chrono::duration<double>(now - m_start).count());
+        m_display->Show(done, total, std::chrono::duration<double>(now - m_start).count(), m_kept);
+    }
+
+    // Files kept from a resumed run took no time: they do not count for the pace.
+    void FileEnded(const FileEnd& file) override
+    {
+        if (file.kept)
+            m_kept += file.characters;
     }
 
 private:
     ProgressDisplay* m_display;
+    // Written by the save's thread, read by the voice's as well.
+    std::atomic<long long> m_kept{0};
     const Clock::time_point m_start = Clock::now();
     Clock::time_point m_lastShown;
     bool m_shown = false;

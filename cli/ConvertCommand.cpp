@@ -82,35 +82,55 @@ bool IsFolderWithFiles(const std::string& path)
     return IsFolder(path) && !std::filesystem::is_empty(std::filesystem::path(path), error);
 }
 
-// Why a save did not make everything it should, for the summary line; empty
-// when it did.
-std::string FirstFailure(const SaveSummary& summary, int& failures)
+// Why a save did not make everything it should, for the summary line: the
+// first failure with its cause, then what else was not saved, each kind of
+// file counted as what it is; empty when everything was saved.
+std::string SaveFailures(const SaveSummary& summary)
 {
-    std::string line;
-    failures = 0;
-    for (const FileEnd& file : summary.files) {
-        if (file.outcome == FileOutcome::Saved)
-            continue;
-        if (failures++ == 0) {
-            const std::string path = PathFromUtf16(file.path);
-            line = PathForDisplay(path) + " was not saved whole: " + CauseOf(file.error.value_or(engine::Error{}), path);
-        }
-    }
-    auto sideFile = [&](const std::optional<SideFileEnd>& end) {
-        if (end && !end->result.Ok() && failures++ == 0) {
-            const std::string path = PathFromUtf16(end->path);
-            line = PathForDisplay(path) + " was not saved whole: " + CauseOf(end->result.GetError(), path);
-        }
+    std::string first;
+    // What failed after the first, by kind: audio files, subtitle files, the
+    // playlist, the record.
+    int audio = 0, subtitles = 0;
+    bool playlist = false, record = false;
+    auto failed = [&](const std::string& path, const engine::Error& error) {
+        if (!first.empty())
+            return true;
+        first = PathForDisplay(path) + " was not saved whole: " + CauseOf(error, path);
+        return false;
     };
     for (const FileEnd& file : summary.files)
-        sideFile(file.subtitles);
-    sideFile(summary.playlist);
-    if (!summary.record.Ok() && failures++ == 0) {
+        if (file.outcome != FileOutcome::Saved && failed(PathFromUtf16(file.path), file.error.value_or(engine::Error{})))
+            ++audio;
+    for (const FileEnd& file : summary.files)
+        if (file.subtitles && !file.subtitles->result.Ok() &&
+            failed(PathFromUtf16(file.subtitles->path), file.subtitles->result.GetError()))
+            ++subtitles;
+    if (summary.playlist && !summary.playlist->result.Ok())
+        playlist = failed(PathFromUtf16(summary.playlist->path), summary.playlist->result.GetError());
+    if (!summary.record.Ok()) {
         const std::string path = summary.record.GetError().path;
-        line = "the record to resume by, " + PathForDisplay(path) +
-               ", could not be kept: " + CauseOf(summary.record.GetError(), path);
+        if (first.empty())
+            first = "the record to resume by, " + PathForDisplay(path) +
+                    ", could not be kept: " + CauseOf(summary.record.GetError(), path);
+        else
+            record = true;
     }
-    return line;
+    std::vector<std::string> others;
+    if (audio > 0)
+        others.push_back(std::to_string(audio) + (audio == 1 ? " further audio file" : " further audio files"));
+    if (subtitles > 0)
+        others.push_back(std::to_string(subtitles) + (subtitles == 1 ? " subtitle file" : " subtitle files"));
+    if (playlist)
+        others.emplace_back("the playlist");
+    if (record)
+        others.emplace_back("the record to resume by");
+    if (others.empty())
+        return first;
+    std::string list;
+    for (std::size_t i = 0; i < others.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == others.size() ? " and " : ", ") + others[i];
+    return first + " (and " + list + (others.size() == 1 && audio + subtitles <= 1 ? " was" : " were") +
+           " not saved)";
 }
 
 }  // namespace
@@ -198,13 +218,19 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
             continue;
         }
         if (split && !options.overwrite && !options.resume && IsFolderWithFiles(path)) {
+            // An output that may not be written over is an output problem, not a wrong command line.
             refuse("the folder " + shownPath + " exists and is not empty; choose another with -o, or add --overwrite "
                                                "to write into it",
-                   kExitUsage);
+                   kExitOutputFailed);
             continue;
         }
 
-        dictionaries.For(input == "-" ? std::string() : input, messages, words);
+        // A dictionary named on the command line that can no longer be read
+        // stops this input, as it stopped the command before the first.
+        if (!dictionaries.For(input == "-" ? std::string() : input, messages, words)) {
+            status = std::max(status, kExitBadInput);
+            continue;
+        }
         if (!options.quiet && words)
             for (const reading::UserDictionarySource& source : words->Sources())
                 messages << "tembrix-cli: reading " << inputName << " with " << PathForDisplay(source.path) << " ("
@@ -248,8 +274,7 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
             display.emplace(messages, terminal, LastNameOf(inputName));
         const SaveSummary summary = RunConsoleSave(std::move(request), display ? &*display : nullptr);
 
-        int failures = 0;
-        const std::string failure = FirstFailure(summary, failures);
+        const std::string failure = SaveFailures(summary);
         if (summary.refusedTarget) {
             refuse(PathForDisplay(PathFromUtf16(*summary.refusedTarget)) +
                        " is the text being converted; choose another output with -o",
@@ -259,11 +284,8 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
             refuse("cannot create the folder " + shownPath + ": " +
                        (error == EEXIST ? std::string("a file of that name exists") : std::strerror(error)),
                    kExitOutputFailed);
-        } else if (failures > 0) {
-            std::string line = failure;
-            if (failures > 1)
-                line += " (and " + std::to_string(failures - 1) + " further files were not saved)";
-            refuse(line, kExitOutputFailed);
+        } else if (!failure.empty()) {
+            refuse(failure, kExitOutputFailed);
         } else if (summary.stopped) {
             fail("interrupted; " + shownPath + " holds the speech up to where it stopped", kExitOk);
         } else if (!options.quiet) {

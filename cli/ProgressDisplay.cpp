@@ -14,9 +14,9 @@ constexpr int kBarWidth = 24;
 
 }  // namespace
 
-std::string TimeLeftWords(double elapsedSeconds, long long done, long long total)
+std::string TimeLeftWords(double elapsedSeconds, long long done, long long total, long long kept)
 {
-    const std::optional<double> left = SecondsLeft(elapsedSeconds, done, total);
+    const std::optional<double> left = SecondsLeft(elapsedSeconds, done, total, kept);
     if (!left)
         return {};
     std::ostringstream words;
@@ -32,14 +32,14 @@ ProgressDisplay::ProgressDisplay(std::ostream& out, bool terminal, std::string l
 {
 }
 
-void ProgressDisplay::Show(long long done, long long total, double elapsedSeconds)
+void ProgressDisplay::Show(long long done, long long total, double elapsedSeconds, long long kept)
 {
     if (total <= 0)
         return;
     done = std::clamp(done, 0LL, total);
     const int percent = static_cast<int>(done * 100 / total);
-    const long long perSecond = elapsedSeconds > 0.5 ? std::llround(done / elapsedSeconds) : 0;
-    const std::string left = TimeLeftWords(elapsedSeconds, done, total);
+    const long long perSecond = CharactersPerSecond(elapsedSeconds, done, kept).value_or(0);
+    const std::string left = TimeLeftWords(elapsedSeconds, done, total, kept);
 
     std::ostringstream line;
     if (m_terminal) {

@@ -12,8 +12,9 @@ class ProgressDisplay {
 public:
     ProgressDisplay(std::ostream& out, bool terminal, std::string label);
 
-    // `done` of `total` characters after `elapsedSeconds`.
-    void Show(long long done, long long total, double elapsedSeconds);
+    // `done` of `total` characters after `elapsedSeconds`, of which `kept`
+    // were kept from a run this one resumes and took no time.
+    void Show(long long done, long long total, double elapsedSeconds, long long kept = 0);
     // Ends the line on a terminal.
     void Finish();
 
@@ -26,6 +27,6 @@ private:
 };
 
 // "about 3 min left", "about 40 s left", or empty while there is no pace yet.
-std::string TimeLeftWords(double elapsedSeconds, long long done, long long total);
+std::string TimeLeftWords(double elapsedSeconds, long long done, long long total, long long kept = 0);
 
 }  // namespace cli

@@ -35,10 +35,9 @@ std::string FileErrorText(const reading::UserDictionaryFileError& error)
     case Kind::None: return {};
     case Kind::NotFound:
     case Kind::Unreadable: return std::string("cannot read the dictionary: ") + std::strerror(error.systemError);
-    case Kind::NotAFile: return "not a regular file; the dictionary is not used";
+    case Kind::NotAFile: return "not a regular file";
     case Kind::TooLarge:
-        return "larger than " + std::to_string(reading::kLargestUserDictionary / (1024 * 1024)) +
-               " MB; the dictionary is not used";
+        return "larger than " + std::to_string(reading::kLargestUserDictionary / (1024 * 1024)) + " MB";
     }
     return {};
 }
@@ -65,9 +64,16 @@ bool CommandDictionaries::For(const std::string& textPath, std::ostream& message
     for (const reading::UserDictionaryFileReport& report : refreshed.reports) {
         const std::string path = PathForDisplay(report.path);
         if (report.error) {
-            messages << "tembrix-cli: " << path << ": " << FileErrorText(report.error) << ".\n";
+            // A file found by its place is passed over; one the user named
+            // is wanted, so nothing goes on without it.
+            bool named = false;
             for (const std::string& file : m_options.files)
-                namedFileRead = namedFileRead && file != report.path;
+                named = named || file == report.path;
+            namedFileRead = namedFileRead && !named;
+            messages << "tembrix-cli: " << path << ": " << FileErrorText(report.error)
+                     << (named ? "; stopping, as a dictionary named with --dictionary must be readable"
+                               : "; the dictionary is not used")
+                     << ".\n";
             continue;
         }
         for (const reading::UserDictionaryProblem& problem : report.problems)

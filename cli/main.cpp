@@ -14,7 +14,8 @@ const char* const kExitStatuses = R"(Exit status:
   1    an input could not be read, or holds no text
   2    the command line is wrong (an unknown option, voice, format or file type)
   3    the reading dictionary is missing or damaged (pinyin, normalize)
-  4    an output could not be made or written whole (the message names it)
+  4    an output could not be made or written whole, or exists and may not be
+       written over (the message names it)
   5    the speech engine or its voices are not installed
   130  stopped by Ctrl-C, 143 by SIGTERM: the files written stay whole, and the
        one being written plays to where it stopped)";
@@ -25,7 +26,8 @@ void AddDictionaryOptions(CLI::App& command, cli::UserDictionaryOptions& options
     CLI::Option* files = command.add_option(
         "--dictionary", options.files,
         "Also read with this dictionary of your own readings (repeatable; later files win). Without it, "
-        "~/.config/tembrix/读音词典.txt is read when present" + beside);
+        "$XDG_CONFIG_HOME/tembrix/读音词典.txt (~/.config/tembrix/读音词典.txt when XDG_CONFIG_HOME is unset) is "
+        "read when present" + beside);
     command.add_flag("--no-dictionary", options.none, "Read with none of your own dictionaries")->excludes(files);
 }
 
@@ -33,11 +35,13 @@ void AddConvert(CLI::App& app, cli::ConvertOptions& options, int& status)
 {
     CLI::App* convert = app.add_subcommand(
         "convert",
-        "Convert text files into audio files, as the save dialog saves them. INPUT is a text file (GBK/GB18030, "
-        "UTF-8 or UTF-16, found as \"打开txt文件\" finds it) or - for standard input. One input makes one file, "
+        "Convert text files and EPUB books into audio files, as the save dialog saves them. INPUT is a text file "
+        "(GBK/GB18030, Big5, UTF-8 or UTF-16, found as \"打开txt文件\" finds it), an EPUB book (EPUB 2 or 3), or - "
+        "for standard input. One input makes one file, "
         "or with --split/--chapters a folder of numbered files and a playlist, beside the input unless -o says "
         "where.");
-    convert->add_option("INPUT", options.inputs, "Text files to convert, or - for standard input")->required();
+    convert->add_option("INPUT", options.inputs, "Text files or EPUB books to convert, or - for standard input")
+        ->required();
     convert->add_option("-o,--output", options.output,
                         "With one input: the file to write, or with --split/--chapters the folder to create. With "
                         "several: an existing folder that receives one file or folder per input");

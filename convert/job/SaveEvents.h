@@ -53,6 +53,7 @@ struct FileEnd {
     std::optional<engine::Error> error;
     double seconds = 0;     // of audio written
     bool kept = false;      // Saved by an earlier run that this one resumes
+    long long characters = 0;  // of the text that the file holds
     std::optional<SideFileEnd> subtitles;  // when the save writes them and the file was saved
 };
 

@@ -192,6 +192,7 @@ SaveSummary SaveJob::Run(SaveObserver& observer)
         FileEnd end;
         end.index = index;
         end.path = path;
+        end.characters = piece->length;
         const auto finished = std::find_if(request.resumeFrom.begin(), request.resumeFrom.end(),
                                            [&](const FinishedFile& f) { return f.number == index + 1; });
         if (earlierFailed) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <regex>
 #include <sstream>
 
 using namespace testsupport;
@@ -120,6 +121,16 @@ TEST(ConvertCommandTest, AFullDiskNamesTheFileAndItsCause)
     EXPECT_NE(result.err.find((dir / "disk/long.wav").string() + " was not saved whole: the disk is full"),
               std::string::npos)
         << result.err;
+
+    // Numbered files with subtitles: the first failure is named, the rest
+    // counted as the kinds of file they are.
+    std::filesystem::remove(dir / "disk/long.wav");
+    const ProcessResult split = Cli({"convert", "--quiet", "--split", "10", "--subtitles", "lrc",
+                                     (dir / "long.txt").string(), "-o", (dir / "disk/book").string()});
+    EXPECT_EQ(split.exitStatus, 4) << split.err;
+    EXPECT_TRUE(std::regex_search(split.err, std::regex(" was not saved whole: the disk is full \\(and [0-9]+ further "
+                                                        "audio files( and the playlist)? were not saved\\)")))
+        << split.err;
 }
 
 TEST(ConvertCommandTest, TellsWhatItMadeAndListsVoicesAndFormats)

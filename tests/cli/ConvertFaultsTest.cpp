@@ -39,7 +39,7 @@ TEST(ConvertFaultsTest, ASplitNeverWritesOverItsOwnText)
     const std::string book = Utf16ToUtf8(LongText(40));
     WriteBytes(text, book);
     const ProcessResult refused = Cli({"convert", "--split", "5", "-o", (dir / "bk").string(), text.string()});
-    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_EQ(refused.exitStatus, 4) << "an output that may not be written over, not a wrong command line";
     EXPECT_EQ(Contains(refused.err, "the folder " + (dir / "bk").string() + " exists and is not empty"), "");
     const ProcessResult overwriting =
         Cli({"convert", "--split", "5", "--overwrite", "-o", (dir / "bk").string(), text.string()});

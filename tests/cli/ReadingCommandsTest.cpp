@@ -100,8 +100,13 @@ TEST(ReadingCommandsTest, TheUsersDictionariesAndTheirBadLines)
         {{"pinyin"}, "NASA\n", 0, "- - - -\n", ""},
         {{"pinyin", "--spoken", "--dictionary", mine}, "NASA的乐天\n", 0,
          "美国航天局的乐天\tmei3 guo2 hang2 tian1 ju2 de5 yue4 tian1\n", badLines},
+        // A dictionary the user names must be read, or nothing is.
         {{"pinyin", "--dictionary", missing}, "乐天\n", 1, "",
-         "tembrix-cli: " + missing + ": cannot read the dictionary: No such file or directory.\n"},
+         "tembrix-cli: " + missing + ": cannot read the dictionary: No such file or directory; stopping, as a "
+         "dictionary named with --dictionary must be readable.\n"},
+        {{"normalize", "--dictionary", "/dev/zero"}, "乐天\n", 1, "",
+         "tembrix-cli: /dev/zero: not a regular file; stopping, as a dictionary named with --dictionary must be "
+         "readable.\n"},
     };
     for (const Row& row : rows) {
         const ProcessResult result = Cli(row.command, row.input, {{"XDG_CONFIG_HOME", (dir / "config").string()}});
