@@ -4,12 +4,14 @@
 
 #include "app/text/TextFileReading.h"
 #include "app/VelmoraDlg.h"
+#include "platform/afx/EditControlText.h"
 #include "platform/base/PathText.h"
 #include "platform/com/WinError.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 void CVelmoraDlg::OnBnClickedOpenTxt()
 {
@@ -90,7 +92,15 @@ void CVelmoraDlg::OpenTextFile(const CString& path)
     m_textFilePath = PathFromUtf16(path.Str());
     m_bookTitle = std::move(read.title);
     m_bookAuthor = std::move(read.author);
+    // The book counts a line break as one unit, the editor's text as two
+    // (CR LF): the chapters start where they are in the editor's text.
     m_bookChapters = std::move(read.chapters);
+    std::vector<std::size_t> starts;
+    for (const EpubChapter& chapter : m_bookChapters)
+        starts.push_back(chapter.start);
+    starts = EditControlPositions(m_strText.Str(), std::move(starts));
+    for (std::size_t k = 0; k < starts.size(); ++k)
+        m_bookChapters[k].start = starts[k];
     m_strTextFolder = path.Left(std::max(path.ReverseFind(u'/'), 1));
     UpdateData(FALSE);
 }

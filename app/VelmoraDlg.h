@@ -44,8 +44,9 @@ public:
     // cleared, and for typed text.
     std::string m_textFilePath;
     // What an EPUB book the text was opened from says of itself: its title,
-    // author and chapters (where its table of contents points in the text as
-    // it was loaded). Empty for a text file, and once the editor is cleared.
+    // author and chapters (where its table of contents points in the editor's
+    // text as it was loaded, line breaks CR LF). Empty for a text file, and
+    // once the editor is cleared.
     std::u16string m_bookTitle, m_bookAuthor;
     std::vector<EpubChapter> m_bookChapters;
     // Whether the user has changed the editor's text since it was loaded.

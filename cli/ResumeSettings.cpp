@@ -1,36 +1,15 @@
 #include "cli/ResumeSettings.h"
 
 #include "cli/FailureText.h"
+#include "platform/base/Fingerprint.h"
 #include "platform/base/PathText.h"
 #include "reading/SharedDictionary.h"
 
-#include <cstdio>
 #include <fstream>
 
 namespace cli {
 
 namespace {
-
-// FNV-1a, 64 bits: the same on every machine and every run.
-class Fingerprint {
-public:
-    void Add(const void* data, std::size_t bytes)
-    {
-        for (const unsigned char c : std::string_view(static_cast<const char*>(data), bytes)) {
-            m_hash ^= c;
-            m_hash *= 1099511628211ull;
-        }
-    }
-    std::string Text() const
-    {
-        char text[24];
-        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(m_hash));
-        return text;
-    }
-
-private:
-    std::uint64_t m_hash = 14695981039346656037ull;
-};
 
 // A file's contents by their fingerprint; "missing" when it cannot be read.
 std::string FileFingerprint(const std::string& path)
@@ -55,10 +34,12 @@ RunSettings ConversionSettings(const ConvertOptions& options, const SaveRequest&
         text.Add(&chapter.start, sizeof chapter.start);
         text.Add(chapter.title.data(), chapter.title.size() * sizeof(char16_t));
     }
+    // The dictionaries as they were parsed for this run: a file read again
+    // here could already be another version.
     std::string dictionaries;
     if (request.userWords)
         for (const reading::UserDictionarySource& source : request.userWords->Sources())
-            dictionaries += (dictionaries.empty() ? "" : " ") + FileFingerprint(source.path);
+            dictionaries += (dictionaries.empty() ? "" : " ") + FingerprintText(source.fingerprint);
     const engine::VoiceInfo voice = request.voice ? request.voice->CurrentVoice() : engine::VoiceInfo{};
     std::string cut = options.chapters ? "chapters, " : "";
     cut += "every " + std::to_string(request.splitCount) + " characters";

@@ -37,7 +37,7 @@ UserDictionary::UserDictionary(std::vector<UserDictionaryFileEntries> files, std
     for (const UserDictionaryFileEntries& file : m_files) {
         if (!file.entries || file.entries->empty())
             continue;
-        m_sources.push_back({file.path, file.entries->size()});
+        m_sources.push_back({file.path, file.entries->size(), file.fingerprint});
         keys.reserve(keys.size() + file.entries->size());
         for (const UserEntry& entry : *file.entries) {
             if (entry.word.empty())

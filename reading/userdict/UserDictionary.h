@@ -37,12 +37,17 @@ struct UserEntry {
 struct UserDictionaryFileEntries {
     std::string path;  // as the system names it
     std::shared_ptr<const std::vector<UserEntry>> entries;
+    // The fingerprint (platform/base/Fingerprint.h) of the bytes the entries
+    // were parsed from: the file may change again after it was read.
+    std::uint64_t fingerprint = 0;
 };
 
-// A file whose entries are in a dictionary, for telling the user.
+// A file whose entries are in a dictionary, for telling the user and for
+// telling whether a later run reads the same words.
 struct UserDictionarySource {
     std::string path;          // as the system names it
     std::size_t entries = 0;   // entries it gave, whether or not a later file overrode them
+    std::uint64_t fingerprint = 0;  // of the bytes they were parsed from
 };
 
 struct UserMatch {

@@ -1,5 +1,7 @@
 #include "reading/userdict/UserDictionaryFiles.h"
 
+#include "platform/base/Fingerprint.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -79,7 +81,7 @@ UserDictionaryFiles::Refreshed UserDictionaryFiles::Refresh(const std::vector<Us
             continue;
         }
         changed = true;
-        Cached file{wanted.path, stamp, nullptr};
+        Cached file{wanted.path, stamp, nullptr, 0};
         std::string content;
         const UserDictionaryFileError error = ReadUserDictionaryFile(wanted.path, content);
         if (error && (error.kind != UserDictionaryFileError::Kind::NotFound || wanted.required)) {
@@ -87,6 +89,7 @@ UserDictionaryFiles::Refreshed UserDictionaryFiles::Refresh(const std::vector<Us
         } else if (!error) {
             UserDictionaryText parsed = ParseUserDictionary(content, m_pinyin);
             file.entries = std::make_shared<const std::vector<UserEntry>>(std::move(parsed.entries));
+            file.fingerprint = FingerprintOf(content);
             if (!parsed.problems.empty())
                 refreshed.reports.push_back({wanted.path, {}, std::move(parsed.problems)});
         }
@@ -97,7 +100,7 @@ UserDictionaryFiles::Refreshed UserDictionaryFiles::Refresh(const std::vector<Us
         std::vector<UserDictionaryFileEntries> entries;
         bool any = false;
         for (const Cached& file : m_files) {
-            entries.push_back({file.path, file.entries});
+            entries.push_back({file.path, file.entries, file.fingerprint});
             any = any || (file.entries && !file.entries->empty());
         }
         m_dictionary = any ? std::make_shared<const UserDictionary>(std::move(entries)) : nullptr;

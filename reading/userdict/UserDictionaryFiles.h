@@ -69,6 +69,7 @@ private:
         Stamp stamp;
         // Shared by the calls that find the file unchanged.
         std::shared_ptr<const std::vector<UserEntry>> entries;
+        std::uint64_t fingerprint = 0;  // of the bytes they were parsed from
     };
     static Stamp StampOf(const std::string& path);
 

@@ -295,19 +295,6 @@ std::vector<std::int16_t> Decoded(const std::filesystem::path& path)
     return samples;
 }
 
-// The chapters as ffprobe reads them: start in seconds, and title.
-std::vector<std::pair<double, std::string>> ChaptersOf(const std::filesystem::path& path)
-{
-    std::istringstream lines(OutputOf("ffprobe", {"-v", "error", "-show_entries",
-                                                   "chapter=start_time:chapter_tags=title", "-of", "csv=p=0:s=|",
-                                                   path.string()}));
-    std::vector<std::pair<double, std::string>> chapters;
-    for (std::string line; std::getline(lines, line);)
-        if (const std::size_t bar = line.find('|'); bar != std::string::npos)
-            chapters.emplace_back(std::stod(line.substr(0, bar)), line.substr(bar + 1));
-    return chapters;
-}
-
 // How far after `seconds` the next sound starts, looking from a tenth of a
 // second before it; and whether the 40 ms before `seconds` are silent, as
 // the pause before a chapter or sentence is.

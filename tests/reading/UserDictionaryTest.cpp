@@ -2,6 +2,7 @@
 // longest word first, the book's over the one for every book, in either
 // writing, and winning over the word list, the rules and numbers.
 
+#include "platform/base/Fingerprint.h"
 #include "platform/base/Utf.h"
 #include "reading/ReaderFixture.h"
 #include "reading/SharedDictionary.h"
@@ -138,4 +139,28 @@ TEST(UserDictionaryTest, ForEveryBookAndBesideTheBook)
     };
     for (const Row& row : rows)
         EXPECT_EQ(reading::BookUserDictionaryPath(row.text), row.book) << row.text;
+}
+
+TEST(UserDictionaryTest, ASourceCarriesTheFingerprintOfTheBytesParsed)
+{
+    // The fingerprint resume records have always written: FNV-1a of the file's bytes.
+    EXPECT_EQ(FingerprintText(FingerprintOf("")), "cbf29ce484222325");
+    EXPECT_EQ(FingerprintText(FingerprintOf("a")), "af63dc4c8601ec8c");
+
+    testsupport::TempDir dir;
+    const std::string path = (dir / "book.读音.txt").string();
+    const std::string first = "\xEF\xBB\xBF乐天 yue4 tian1\n", second = "乐天 le4 tian1\n单小鱼 shàn xiǎo yú\n";
+    testsupport::WriteBytes(path, first);
+    reading::UserDictionaryFiles files(TheDictionary());
+    const auto parsed = files.Refresh({{path}}).dictionary;
+    ASSERT_NE(parsed, nullptr);
+    // The file changes once it was read: what was parsed is still what the source describes.
+    testsupport::WriteBytes(path, second);
+    ASSERT_EQ(parsed->Sources().size(), 1u);
+    EXPECT_EQ(parsed->Sources()[0].fingerprint, FingerprintOf(first));
+    const auto again = files.Refresh({{path}}).dictionary;
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->Sources().size(), 1u);
+    EXPECT_EQ(again->Sources()[0].entries, 2u);
+    EXPECT_EQ(again->Sources()[0].fingerprint, FingerprintOf(second));
 }

@@ -1,6 +1,7 @@
 #include "support/Audio.h"
 
 #include "platform/sapi/WaveFormat.h"
+#include "support/Process.h"
 
 #include <pulse/simple.h>
 #include <sndfile.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <sstream>
 
 namespace testsupport {
 
@@ -175,6 +177,19 @@ double Peak(const std::vector<std::int16_t>& samples)
     for (std::int16_t s : samples)
         peak = std::max(peak, std::abs(static_cast<int>(s)));
     return peak / 32768.0;
+}
+
+std::vector<std::pair<double, std::string>> ChaptersOf(const std::filesystem::path& path)
+{
+    std::istringstream lines(RunProcess({"/usr/bin/ffprobe", "-v", "error", "-show_entries",
+                                         "chapter=start_time:chapter_tags=title", "-of", "csv=p=0:s=|", path.string()},
+                                        {})
+                                 .out);
+    std::vector<std::pair<double, std::string>> chapters;
+    for (std::string line; std::getline(lines, line);)
+        if (const std::size_t bar = line.find('|'); bar != std::string::npos)
+            chapters.emplace_back(std::stod(line.substr(0, bar)), line.substr(bar + 1));
+    return chapters;
 }
 
 }  // namespace testsupport

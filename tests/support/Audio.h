@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -69,5 +70,9 @@ private:
 };
 
 double Peak(const std::vector<std::int16_t>& samples);
+
+// The chapter marks of an audio file as FFmpeg's ffprobe (Debian's ffmpeg
+// package) reads them: start in seconds, and title.
+std::vector<std::pair<double, std::string>> ChaptersOf(const std::filesystem::path& path);
 
 }  // namespace testsupport

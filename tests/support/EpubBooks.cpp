@@ -72,3 +72,32 @@ std::vector<std::pair<std::string, std::string>> Book()
 }
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+EpubFiles ChapterBook(const std::vector<std::pair<std::string, std::vector<std::string>>>& chapters)
+{
+    std::string manifest = R"(<item id="nav" href="nav.xhtml" properties="nav" media-type="application/xhtml+xml"/>)";
+    std::string spine, toc;
+    EpubFiles documents;
+    for (std::size_t k = 0; k < chapters.size(); ++k) {
+        const std::string name = "c" + std::to_string(k + 1);
+        manifest += "<item id=\"" + name + "\" href=\"" + name + ".xhtml\" media-type=\"application/xhtml+xml\"/>";
+        spine += "<itemref idref=\"" + name + "\"/>";
+        toc += "<li><a href=\"" + name + ".xhtml\">" + chapters[k].first + "</a></li>";
+        std::string body = "<h1>" + chapters[k].first + "</h1>";
+        for (const std::string& paragraph : chapters[k].second)
+            body += "<p>" + paragraph + "</p>";
+        documents.emplace_back("OEBPS/" + name + ".xhtml", Chapter(body));
+    }
+    EpubFiles files = {
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml", kContainer},
+        {"OEBPS/content.opf", Package(manifest, spine)},
+        {"OEBPS/nav.xhtml", Chapter(R"(<nav epub:type="toc"><ol>)" + toc + "</ol></nav>")},
+    };
+    files.insert(files.end(), documents.begin(), documents.end());
+    return files;
+}
+
+}  // namespace testsupport

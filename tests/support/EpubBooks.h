@@ -34,3 +34,13 @@ std::string Chapter(const std::string& body);
 EpubFiles Book();
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+// An EPUB 3 book of `chapters` (title, paragraphs): each a document of its
+// own, its title a heading and each paragraph a <p>, and each named by the
+// navigation document's top level. Its text: each chapter's title and
+// paragraphs, a line each.
+EpubFiles ChapterBook(const std::vector<std::pair<std::string, std::vector<std::string>>>& chapters);
+
+}  // namespace testsupport

@@ -5,6 +5,7 @@
 #include "convert/SaveAudioDlg.h"
 #include "support/Audio.h"
 #include "support/Corpus.h"
+#include "support/EpubBooks.h"
 #include "support/FileSystems.h"
 #include "support/SoundServer.h"
 #include "support/SpeechDoubles.h"
@@ -26,6 +27,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 using namespace testsupport;
@@ -479,6 +481,78 @@ TEST(SaveDialogTest, FileTypeAndChaptersReachTheFiles)
         }
         EXPECT_EQ(CountLines(save, u"保存完成！"), 3);
         EXPECT_TRUE(std::filesystem::exists(folder / "西游记.m3u8"));
+    });
+}
+
+namespace {
+
+// The lines of an LRC file: time in seconds, and text.
+std::vector<std::pair<double, std::string>> LrcLines(const std::filesystem::path& path)
+{
+    std::vector<std::pair<double, std::string>> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        int m = 0, s = 0, f = 0;
+        char text[512] = {};
+        if (std::sscanf(line.c_str(), "[%d:%d.%d]%511[^\n]", &m, &s, &f, text) == 4)
+            lines.emplace_back(m * 60 + s + f / 100.0, text);
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(SaveDialogTest, AnEpubsChaptersAreCutAndMarkedAtTheirHeadings)
+{
+    // Chapters of many paragraphs, each a line: a chapter cut or marked a
+    // unit early for each line break before it would begin inside the one
+    // before.
+    const char* names[] = {"出发", "过河", "进城", "回家"};
+    const char* numbers[] = {"一", "二", "三", "四"};
+    std::vector<std::pair<std::string, std::vector<std::string>>> chapters;
+    for (int k = 0; k < 4; ++k) {
+        std::vector<std::string> paragraphs;
+        for (int j = 1; j <= 12; ++j)
+            paragraphs.push_back(std::string(names[k]) + "这一章的第" + std::to_string(j) + "句话。");
+        chapters.emplace_back(std::string("第") + numbers[k] + "章 " + names[k], paragraphs);
+    }
+    TempDir dir;
+    Archive(dir, ChapterBook(chapters));
+    CVelmoraDlg main;
+    RunModal(main, [&] {
+        ASSERT_TRUE(AnswerFileDialog(ChooseFile(Q(dir / "book.epub")), [&] {
+            EXPECT_TRUE(CollectMessageBoxes([&] { Control<QPushButton>(main, IDC_OPEN_TXT)->click(); }).empty());
+        }));
+        ASSERT_TRUE(main.UpdateData(TRUE));
+        CSaveAudioDlg save;
+        RunModal(save, [&] {
+            // A file a chapter: each begins with its heading and ends with its last paragraph.
+            Control<QCheckBox>(save, IDC_BY_CHAPTER)->setChecked(true);
+            Control<QCheckBox>(save, IDC_SUBTITLES)->setChecked(true);
+            ASSERT_TRUE(Save(save, ChooseFile(Q(dir / "书"))).finished);
+            for (std::size_t k = 0; k < chapters.size(); ++k) {
+                const auto lines = LrcLines(dir / "书" / ("书" + std::to_string(k + 1) + ".lrc"));
+                ASSERT_FALSE(lines.empty()) << k;
+                EXPECT_EQ(lines.front().second, chapters[k].first) << k;
+                EXPECT_EQ(lines.back().second, chapters[k].second.back()) << k;
+            }
+            EXPECT_FALSE(std::filesystem::exists(dir / "书" / "书5.lrc"));
+
+            // One M4B: each chapter's mark where its subtitles say its heading is spoken.
+            Control<QCheckBox>(save, IDC_NO_SPLIT)->click();
+            Control<QComboBox>(save, IDC_FILE_TYPE)->setCurrentIndex(5);
+            ASSERT_TRUE(Save(save, ChooseFile(Q(dir / "书.m4b"))).finished);
+            const auto lines = LrcLines(dir / "书.lrc");
+            const auto marks = ChaptersOf(dir / "书.m4b");
+            ASSERT_EQ(marks.size(), chapters.size());
+            for (std::size_t k = 0; k < chapters.size(); ++k) {
+                EXPECT_EQ(marks[k].second, chapters[k].first) << k;
+                const auto heading = std::find_if(lines.begin(), lines.end(),
+                                                  [&](const auto& line) { return line.second == chapters[k].first; });
+                ASSERT_NE(heading, lines.end()) << k;
+                EXPECT_NEAR(marks[k].first, heading->first, 0.25) << k;
+            }
+        });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "platform/afx/detail/WindowText.h"
 
+#include "platform/afx/EditControlText.h"
 #include "platform/afx/detail/EditorText.h"
 
 #include "platform/afx/detail/QtText.h"
@@ -10,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+#include <algorithm>
+#include <numeric>
 
 namespace afx::detail {
 
@@ -64,3 +68,49 @@ void SetText(HWND hWnd, const CString& text)
 }
 
 }  // namespace afx::detail
+
+std::vector<std::size_t> EditControlPositions(std::u16string_view given, std::vector<std::size_t> positions)
+{
+    // The units of the line break that starts at given[k], none when none
+    // does. SetText drops the CR of each CR LF, and the text widget then
+    // starts a new line at a CR LF (the CR of a CR CR LF and its LF), at a
+    // CR or an LF alone, at a line or paragraph separator and at its own
+    // frame marks.
+    auto lineBreakAt = [&](std::size_t k) -> std::size_t {
+        const auto unit = [&](std::size_t j) { return j < given.size() ? given[j] : u'\0'; };
+        switch (given[k]) {
+        case u'\r':
+            if (unit(k + 1) == u'\r' && unit(k + 2) == u'\n')
+                return 3;
+            return unit(k + 1) == u'\n' ? 2 : 1;
+        case u'\n':
+        case u'\u2028':
+        case u'\u2029':
+        case u'\uFDD0':
+        case u'\uFDD1': return 1;
+        default: return 0;
+        }
+    };
+    // One walk through the text, the positions taken in ascending order;
+    // GetText gives each line break back as CR LF.
+    std::vector<std::size_t> order(positions.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return positions[a] < positions[b]; });
+    std::size_t at = 0, back = 0;
+    for (const std::size_t k : order) {
+        while (at < positions[k] && at < given.size()) {
+            const std::size_t length = lineBreakAt(at);
+            if (length == 0) {
+                ++at;
+                ++back;
+                continue;
+            }
+            if (at + length > positions[k])
+                break;  // inside this line break: at its start
+            at += length;
+            back += 2;
+        }
+        positions[k] = back + (at == given.size() ? positions[k] - at : 0);
+    }
+    return positions;
+}
