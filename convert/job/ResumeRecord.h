@@ -27,7 +27,8 @@
 // of a 256 MB text read at the slowest rate is shorter), and little enough
 // for every use of it (the playlist's whole seconds). Longer is damage.
 inline constexpr double kLongestFileSeconds = 1e9;
-// The largest record read: a record of 15,000 files is smaller.
+// The largest record read: a file takes a line of some 60 bytes, so this
+// holds about 15,000 files; a larger one is refused.
 inline constexpr std::size_t kLargestRecordBytes = 1 << 20;
 
 // What the files of a conversion depend on, by name: the text, voice, format,
