@@ -76,10 +76,24 @@ bool IsFolder(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Whether `path` is a folder that holds anything. The record's temporary
+// file alone, all that a conversion stopped as it began leaves, is removed:
+// such a folder is empty.
 bool IsFolderWithFiles(const std::string& path)
 {
+    if (!IsFolder(path))
+        return false;
+    const std::string leftover = PathFromUtf16(ResumeRecordTemporaryPath(PathToUtf16(path)));
     std::error_code error;
-    return IsFolder(path) && !std::filesystem::is_empty(std::filesystem::path(path), error);
+    std::vector<std::filesystem::path> names;
+    for (std::filesystem::directory_iterator entries(path, error), end; !error && entries != end && names.size() < 2;
+         entries.increment(error))
+        names.push_back(entries->path().filename());
+    if (error)
+        return true;
+    if (names.size() == 1 && names[0] == std::filesystem::path(leftover).filename())
+        return ::unlink(leftover.c_str()) != 0;
+    return !names.empty();
 }
 
 // Why a save did not make everything it should, for the summary line: the

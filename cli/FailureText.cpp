@@ -27,6 +27,24 @@ std::string NotFoundCause(const std::string& path)
     return "the system does not let a file be made in " + PathForDisplay(folder) + " (" + std::strerror(ENOENT) + ")";
 }
 
+// What stands at `path` where a regular file was to be, as it is now; it is
+// neither opened nor changed.
+std::string NotRegularCause(const std::string& path)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0) {
+        if (S_ISLNK(info.st_mode))
+            return "it is a symbolic link, and links in a folder of numbered files are not followed";
+        if (S_ISFIFO(info.st_mode))
+            return "it is a pipe (FIFO), not a regular file";
+        if (S_ISSOCK(info.st_mode))
+            return "it is a socket, not a regular file";
+        if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+            return "it is a device, not a regular file";
+    }
+    return "it is not a regular file";
+}
+
 }  // namespace
 
 std::string CauseOf(const engine::Error& error, const std::string& path)
@@ -40,6 +58,7 @@ std::string CauseOf(const engine::Error& error, const std::string& path)
     case Failure::FileNotFound:
     case Failure::PathNotFound: return NotFoundCause(path);
     case Failure::BadName: return "the file system does not take this name";
+    case Failure::NotRegularFile: return NotRegularCause(path);
     case Failure::NameTooLong: return "the name is too long";
     case Failure::InUse: return "the file is in use";
     case Failure::TooManyFiles: return "too many files are open";

@@ -17,6 +17,7 @@ enum class Failure {
     PathNotFound,       // a folder on the way is missing, or is not a folder
     NameTooLong,
     BadName,            // a name the file system does not take
+    NotRegularFile,     // a pipe, a device, a socket, or a symbolic link where none is followed
     AccessDenied,       // no permission, a read-only file system, a folder where a file should be
     FileExists,
     InUse,              // another save is writing the file

@@ -63,7 +63,7 @@ SpokenFile SpeakIntoFile(engine::Voice& voice, const std::u16string& path, const
                          SaveObserver& observer, const std::atomic<bool>& stop)
 {
     engine::Result<std::shared_ptr<engine::AudioFile>> created =
-        engine::AudioFile::Create(PathFromUtf16(path), kind.type, format, kind.tags);
+        engine::AudioFile::Create(PathFromUtf16(path), kind.type, format, kind.tags, kind.place);
     SpokenFile result;
     auto fail = [&](FileOutcome outcome, const engine::Error& error) {
         result.outcome = outcome;

@@ -10,10 +10,12 @@
 #include <atomic>
 #include <vector>
 
-// What a file holds: its type, and for the compressed types its tags.
+// What a file holds: its type, and for the compressed types its tags; and
+// what may stand at its name (a link is followed only to a file the user named).
 struct FileKind {
     engine::FileType type = engine::FileType::Wav;
     engine::AudioFileTags tags;
+    FilePlace place = FilePlace::Named;
 };
 
 // Where a file's text lies in the whole text, for the progress.

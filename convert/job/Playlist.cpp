@@ -51,5 +51,5 @@ std::string PlaylistText(const std::vector<PlaylistEntry>& entries)
 
 engine::Result<> WritePlaylist(const std::u16string& path, const std::vector<PlaylistEntry>& entries)
 {
-    return WriteSmallFile(path, PlaylistText(entries));
+    return WriteSmallFile(path, PlaylistText(entries), FilePlace::InFolder);
 }

@@ -19,5 +19,6 @@ struct PlaylistEntry {
 // name that is not UTF-8 or holds a control character is percent-encoded.
 std::string PlaylistText(const std::vector<PlaylistEntry>& entries);
 
-// Writes the playlist to `path`, replacing what was there.
+// Writes the playlist to `path`, in the folder of its files, replacing the
+// file there (never writing through a link).
 engine::Result<> WritePlaylist(const std::u16string& path, const std::vector<PlaylistEntry>& entries);

@@ -59,19 +59,35 @@ std::u16string BesideFile(const std::u16string& path, std::u16string_view extens
     return WithoutTypeExtension(path) + std::u16string(extension);
 }
 
-// The size of the file at `path`, if it is a file.
+// The size of the file at `path`, if it is a regular file itself (not a link).
 std::optional<unsigned long long> FileSize(const std::u16string& path)
 {
     struct stat info {};
-    if (::stat(PathFromUtf16(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::lstat(PathFromUtf16(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return static_cast<unsigned long long>(info.st_size);
+}
+
+// The files of `finished` still in `folder` as an earlier run left them:
+// each a regular file of the folder, of its number's name and its size.
+std::vector<FinishedFile> StillFinished(const std::vector<FinishedFile>& finished, const std::u16string& folder,
+                                        const std::u16string& baseName, FileType type, int fileCount)
+{
+    std::vector<FinishedFile> still;
+    for (const FinishedFile& file : finished) {
+        const bool listed = std::any_of(still.begin(), still.end(),
+                                        [&](const FinishedFile& f) { return f.number == file.number; });
+        if (!listed && file.number <= fileCount && file.fileName == NumberedFileName(baseName, file.number, type) &&
+            FileSize(folder + u"/" + file.fileName) == file.bytes)
+            still.push_back(file);
+    }
+    return still;
 }
 
 // Writes the subtitles of a file from the times its sentences were reached.
 SideFileEnd WriteSubtitles(const SaveRequest& request, const std::u16string& audioPath,
                            const std::vector<Sentence>& sentences, const std::vector<double>& seconds,
-                           double endSeconds, const engine::AudioFileTags& tags)
+                           double endSeconds, const engine::AudioFileTags& tags, FilePlace place)
 {
     std::vector<TimedLine> lines;
     for (std::size_t i = 0; i < seconds.size() && i < sentences.size(); ++i)
@@ -80,7 +96,7 @@ SideFileEnd WriteSubtitles(const SaveRequest& request, const std::u16string& aud
     const std::string text = request.subtitles == SubtitleFormat::Srt
                                  ? SrtText(lines, endSeconds)
                                  : LrcText({tags.title, tags.artist, tags.album}, lines);
-    return {path, WriteSmallFile(path, text)};
+    return {path, WriteSmallFile(path, text, place)};
 }
 
 // Makes the folder of the numbered files; one that is there is used as it is.
@@ -168,11 +184,18 @@ SaveSummary SaveJob::Run(SaveObserver& observer)
     const std::u16string album = request.bookTitle.empty() ? request.album : request.bookTitle;
     std::vector<PlaylistEntry> playlist;
     bool earlierFailed = false;
-    // The record of a split save that can resume, begun before any file.
+    // The record of a split save that can resume, begun before any file. The
+    // files kept from the run this one resumes are in it from the start, so
+    // that stopping this run before its first new file loses none of them.
     const bool recorded = !oneFile && !request.recordSettings.empty();
-    ResumeRecord record{request.recordSettings, {}};
+    const std::vector<FinishedFile> kept =
+        oneFile ? std::vector<FinishedFile>()
+                : StillFinished(request.resumeFrom, request.destination, request.baseName, type, fileCount);
+    ResumeRecord record{request.recordSettings, kept};
     if (recorded && summary.folder.Ok())
         summary.record = WriteResumeRecord(request.destination, record);
+    // Files in the folder are its own: a link there is never followed.
+    const FilePlace place = oneFile ? FilePlace::Named : FilePlace::InFolder;
     for (int index = 0; !m_stopped; ++index) {
         std::optional<TextPiece> piece;
         if (oneFile) {
@@ -193,22 +216,20 @@ SaveSummary SaveJob::Run(SaveObserver& observer)
         end.index = index;
         end.path = path;
         end.characters = piece->length;
-        const auto finished = std::find_if(request.resumeFrom.begin(), request.resumeFrom.end(),
-                                           [&](const FinishedFile& f) { return f.number == index + 1; });
+        const auto finished =
+            std::find_if(kept.begin(), kept.end(), [&](const FinishedFile& f) { return f.number == index + 1; });
         if (earlierFailed) {
             end.outcome = FileOutcome::NotTried;
-        } else if (finished != request.resumeFrom.end() && finished->fileName == fileName &&
-                   FileSize(path) == finished->bytes) {
+        } else if (finished != kept.end()) {
             // Finished by the run this one resumes, and still as it was left.
             end.seconds = finished->seconds;
             end.kept = true;
-            record.finished.push_back(*finished);
         } else if (!format.Ok()) {
             end.outcome = FileOutcome::Failed;
             end.error = format.GetError();
         } else {
             observer.Progress(piece->start, textLength);
-            FileKind kind{type, {}};
+            FileKind kind{type, {}, place};
             const std::u16string_view text = std::u16string_view(request.text).substr(
                 static_cast<std::size_t>(piece->start), static_cast<std::size_t>(piece->length));
             TimedPlaces places;
@@ -236,7 +257,7 @@ SaveSummary SaveJob::Run(SaveObserver& observer)
             end.seconds = spoken.seconds;
             if (end.outcome == FileOutcome::Saved && request.subtitles != SubtitleFormat::None)
                 end.subtitles = WriteSubtitles(request, path, sentences, spoken.sentenceSeconds, spoken.seconds,
-                                               kind.tags);
+                                               kind.tags, place);
             // A file the save finished whole, and is on the disk, is in the record.
             const bool whole = end.outcome == FileOutcome::Saved && !m_stopped &&
                                (!end.subtitles || end.subtitles->result.Ok());

@@ -1,11 +1,12 @@
 #include "convert/job/SmallFile.h"
 
-#include "platform/base/LockedFile.h"
+#include "engine/files/ByteFile.h"
 #include "platform/base/PathText.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,16 +26,23 @@ engine::Result<> WriteAll(int fd, std::string_view bytes, const std::string& fil
 
 }  // namespace
 
-engine::Result<> WriteSmallFile(const std::u16string& path, std::string_view bytes, bool synced)
+std::u16string TemporaryPathOf(const std::u16string& path)
+{
+    return path + u".new";
+}
+
+engine::Result<> WriteSmallFile(const std::u16string& path, std::string_view bytes, FilePlace place, bool synced)
 {
     const std::string file = PathFromUtf16(path);
     // A synced file is written beside and then put in place, so that a power
-    // cut leaves either the old file or the new one, never half of one.
-    const std::string written = synced ? file + ".new" : file;
+    // cut leaves either the old file or the new one, never half of one. The
+    // file beside is the program's own: made anew whatever stood there. The
+    // rename replaces what stands at the name, a link too, and follows none.
+    const std::string written = synced ? PathFromUtf16(TemporaryPathOf(path)) : file;
     int error = 0;
-    const int fd = CreateLockedFile(written, error);
+    const int fd = CreateLockedFile(written, error, false, synced ? FilePlace::NewInFolder : place);
     if (fd < 0)
-        return engine::Error::FromErrno(error, written);
+        return engine::CreationError(error, written);
     engine::Result<> status = WriteAll(fd, bytes, written);
     if (status.Ok() && synced && ::fsync(fd) != 0)
         status = engine::Error::FromErrno(errno, written);
@@ -52,11 +60,17 @@ engine::Result<> WriteSmallFile(const std::u16string& path, std::string_view byt
 engine::Result<> SyncFile(const std::u16string& path)
 {
     const std::string file = PathFromUtf16(path);
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Neither a link nor a pipe put in the file's place is opened or waited for.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return engine::Error::FromErrno(errno, file);
+        return errno == ELOOP ? engine::CreationError(kNotRegularFile, file) : engine::Error::FromErrno(errno, file);
     engine::Result<> status;
-    if (::fsync(fd) != 0)
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        status = engine::Error::FromErrno(errno, file);
+    else if (!S_ISREG(info.st_mode))
+        status = engine::CreationError(kNotRegularFile, file);
+    else if (::fsync(fd) != 0)
         status = engine::Error::FromErrno(errno, file);
     ::close(fd);
     return status;

@@ -4,13 +4,20 @@
 // there, locked against other saves while they are written.
 
 #include "engine/Result.h"
+#include "platform/base/LockedFile.h"
 
 #include <string>
 #include <string_view>
 
-// With `synced`, the bytes are on the disk when it returns, so that the file
-// survives a power cut as written.
-engine::Result<> WriteSmallFile(const std::u16string& path, std::string_view bytes, bool synced = false);
+// The file a synced write writes beside `path` before it puts it in place.
+std::u16string TemporaryPathOf(const std::u16string& path);
 
-// Puts what was written to the file at `path` on the disk.
+// `place` says what may stand at the file's name. With `synced`, the bytes
+// are on the disk when it returns, so that the file survives a power cut as
+// written.
+engine::Result<> WriteSmallFile(const std::u16string& path, std::string_view bytes, FilePlace place,
+                                bool synced = false);
+
+// Puts what was written to the file at `path`, a regular file of a folder
+// the program fills, on the disk.
 engine::Result<> SyncFile(const std::u16string& path);

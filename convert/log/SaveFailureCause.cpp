@@ -7,6 +7,8 @@ CString SaveFailureCause(const engine::Error& error, const CString& path)
 {
     if (error.failure == engine::Failure::UnsupportedFormat)
         return CString(u"当前选择的输出格式无法保存为文件，请在主窗口的“输出格式”中另选一种格式。");
+    if (error.failure == engine::Failure::NotRegularFile)
+        return path + CString(u" 不是普通文件（而是符号链接、管道或设备），没有写入。");
     if (error.failure == engine::Failure::WorkerFailed)
         return CString(u"朗读进程意外中止，这个文件只保存了前面的部分。请再保存一次。");
     const LONG win32Error = sapi::Win32ErrorOf(error.failure);

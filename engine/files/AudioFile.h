@@ -20,11 +20,12 @@ class AudioFileWriter;
 class AudioFile final : public Output {
 public:
     // Creates the file at `path` (bytes, as the system names it), replacing
-    // one that is there. WAV is written in `format` as it is; the compressed
-    // types take 16-bit speech at `format`'s rate (Opus at 48 kHz) and
-    // channels, with `tags`.
+    // one that is there; `place` says what may stand at its name. WAV is
+    // written in `format` as it is; the compressed types take 16-bit speech
+    // at `format`'s rate (Opus at 48 kHz) and channels, with `tags`.
     static Result<std::shared_ptr<AudioFile>> Create(const std::string& path, FileType type, const AudioFormat& format,
-                                                     const AudioFileTags& tags = {});
+                                                     const AudioFileTags& tags = {},
+                                                     FilePlace place = FilePlace::Named);
     ~AudioFile() override;
 
     // Where each of the chapters named in the tags starts, in frames at the

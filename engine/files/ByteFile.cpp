@@ -13,6 +13,8 @@ Error CreationError(int error, const std::string& path)
 {
     if (error == ENOENT)
         return Error{Failure::PathNotFound, error, path, {}};
+    if (error == kNotRegularFile)
+        return Error{Failure::NotRegularFile, 0, path, {}};
     return Error::FromErrno(error, path);
 }
 
@@ -21,10 +23,10 @@ ByteFile::~ByteFile()
     (void)Close();
 }
 
-Result<> ByteFile::Create(const std::string& path)
+Result<> ByteFile::Create(const std::string& path, FilePlace place)
 {
     int error = 0;
-    m_fd = CreateLockedFile(path, error, true);  // readable: chapter times are put in place at the end
+    m_fd = CreateLockedFile(path, error, true, place);  // readable: chapter times are put in place at the end
     if (m_fd < 0)
         return CreationError(error, path);
     m_path = path;

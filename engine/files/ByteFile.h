@@ -3,6 +3,7 @@
 // file given up before it was complete is removed.
 
 #include "engine/Result.h"
+#include "platform/base/LockedFile.h"
 
 #include <cstdint>
 #include <string>
@@ -17,8 +18,8 @@ public:
     ByteFile& operator=(const ByteFile&) = delete;
 
     // Creates or empties the file, which stays locked against other saves
-    // until it is closed.
-    Result<> Create(const std::string& path);
+    // until it is closed; `place` says what may stand at its name.
+    Result<> Create(const std::string& path, FilePlace place = FilePlace::Named);
     Result<> Append(const void* data, std::size_t bytes);
     Result<> WriteAt(std::uint64_t offset, const void* data, std::size_t bytes);
     // Reads bytes already written back; fails when fewer are there.
@@ -36,8 +37,8 @@ private:
     std::uint64_t m_size = 0;
 };
 
-// The failure of creating a file at `path` from the errno it gave: a file
-// being made is missing only when its folder is.
+// The failure of creating a file at `path` from the error CreateLockedFile
+// gave: a file being made is missing only when its folder is.
 Error CreationError(int error, const std::string& path);
 
 }  // namespace engine

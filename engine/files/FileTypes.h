@@ -7,6 +7,7 @@
 
 #include "engine/AudioFormat.h"
 #include "engine/Result.h"
+#include "platform/base/LockedFile.h"
 
 #include <memory>
 #include <optional>
@@ -39,7 +40,8 @@ struct AudioFileTags {
 class AudioFileWriter;
 using AudioFileWriterOpener = Result<std::unique_ptr<AudioFileWriter>> (*)(const std::string& path,
                                                                            const AudioFormat& format,
-                                                                           const AudioFileTags& tags);
+                                                                           const AudioFileTags& tags,
+                                                                           FilePlace place);
 
 struct FileTypeInfo {
     FileType type;

@@ -36,7 +36,7 @@ public:
             FLAC__metadata_object_delete(m_comments);
     }
 
-    Result<> Open(const std::string& path, unsigned rate, unsigned channels, const AudioFileTags& tags)
+    Result<> Open(const std::string& path, FilePlace place, unsigned rate, unsigned channels, const AudioFileTags& tags)
     {
         m_channels = channels;
         m_rate = rate;
@@ -58,7 +58,7 @@ public:
         FLAC__stream_encoder_set_compression_level(m_encoder, kCompressionLevel);
         FLAC__stream_encoder_set_metadata(m_encoder, &m_comments, 1);
 
-        if (Result<> hr = m_out.Create(path); !hr.Ok())
+        if (Result<> hr = m_out.Create(path, place); !hr.Ok())
             return hr;
         const FLAC__StreamEncoderInitStatus init =
             FLAC__stream_encoder_init_stream(m_encoder, &FlacFileWriter::WriteBytes, &FlacFileWriter::Seek,
@@ -147,9 +147,9 @@ private:
 }  // namespace
 
 Result<std::unique_ptr<AudioFileWriter>> OpenFlacFile(const std::string& path, const AudioFormat& format,
-                                                      const AudioFileTags& tags)
+                                                      const AudioFileTags& tags, FilePlace place)
 {
-    return OpenedWriter<FlacFileWriter>(path, format.rate, format.channels, tags);
+    return OpenedWriter<FlacFileWriter>(path, place, format.rate, format.channels, tags);
 }
 
 }  // namespace engine

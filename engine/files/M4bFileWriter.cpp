@@ -93,7 +93,7 @@ public:
         FreeFfmpeg();
     }
 
-    Result<> Open(const std::string& path, unsigned rate, unsigned channels, const AudioFileTags& tags)
+    Result<> Open(const std::string& path, FilePlace place, unsigned rate, unsigned channels, const AudioFileTags& tags)
     {
         QuietFfmpeg();
         m_rate = rate;
@@ -103,7 +103,7 @@ public:
 
         if (Result<> hr = SetUp(rate, channels, tags); !hr.Ok())
             return hr;
-        if (Result<> hr = m_out.Create(path); !hr.Ok())
+        if (Result<> hr = m_out.Create(path, place); !hr.Ok())
             return hr;
         Result<> hr = Start();
         if (!hr.Ok()) {
@@ -416,9 +416,9 @@ private:
 }  // namespace
 
 Result<std::unique_ptr<AudioFileWriter>> OpenM4bFile(const std::string& path, const AudioFormat& format,
-                                                     const AudioFileTags& tags)
+                                                     const AudioFileTags& tags, FilePlace place)
 {
-    return OpenedWriter<M4bFileWriter>(path, format.rate, format.channels, tags);
+    return OpenedWriter<M4bFileWriter>(path, place, format.rate, format.channels, tags);
 }
 
 }  // namespace engine

@@ -88,7 +88,7 @@ public:
             lame_close(m_lame);
     }
 
-    Result<> Open(const std::string& path, unsigned rate, unsigned channels, const AudioFileTags& tags)
+    Result<> Open(const std::string& path, FilePlace place, unsigned rate, unsigned channels, const AudioFileTags& tags)
     {
         m_channels = channels;
         m_lame = lame_init();
@@ -104,7 +104,7 @@ public:
         lame_set_bWriteVbrTag(m_lame, 1);
         if (lame_init_params(m_lame) < 0)
             return Error{Failure::UnsupportedFormat};
-        if (Result<> hr = m_out.Create(path); !hr.Ok())
+        if (Result<> hr = m_out.Create(path, place); !hr.Ok())
             return hr;
         m_rate = rate;
         m_tags = tags;
@@ -196,9 +196,9 @@ private:
 }  // namespace
 
 Result<std::unique_ptr<AudioFileWriter>> OpenMp3File(const std::string& path, const AudioFormat& format,
-                                                     const AudioFileTags& tags)
+                                                     const AudioFileTags& tags, FilePlace place)
 {
-    return OpenedWriter<Mp3FileWriter>(path, format.rate, format.channels, tags);
+    return OpenedWriter<Mp3FileWriter>(path, place, format.rate, format.channels, tags);
 }
 
 }  // namespace engine

@@ -29,7 +29,7 @@ public:
             ope_encoder_destroy(m_encoder);
     }
 
-    Result<> Open(const std::string& path, unsigned rate, unsigned channels, const AudioFileTags& tags)
+    Result<> Open(const std::string& path, FilePlace place, unsigned rate, unsigned channels, const AudioFileTags& tags)
     {
         m_rate = rate;
         OggOpusComments* comments = ope_comments_create();
@@ -40,7 +40,7 @@ public:
         for (const auto& [name, value] : tagComments)
             ope_comments_add(comments, name.c_str(), value.c_str());
 
-        Result<> hr = m_out.Create(path);
+        Result<> hr = m_out.Create(path, place);
         if (hr.Ok()) {
             static const OpusEncCallbacks callbacks = {&OpusFileWriter::WriteBytes, &OpusFileWriter::CloseFile};
             int error = OPE_OK;
@@ -125,9 +125,9 @@ private:
 }  // namespace
 
 Result<std::unique_ptr<AudioFileWriter>> OpenOpusFile(const std::string& path, const AudioFormat& format,
-                                                      const AudioFileTags& tags)
+                                                      const AudioFileTags& tags, FilePlace place)
 {
-    return OpenedWriter<OpusFileWriter>(path, format.rate, format.channels, tags);
+    return OpenedWriter<OpusFileWriter>(path, place, format.rate, format.channels, tags);
 }
 
 }  // namespace engine

@@ -42,7 +42,7 @@ public:
         vorbis_info_clear(&m_info);
     }
 
-    Result<> Open(const std::string& path, unsigned rate, unsigned channels, const AudioFileTags& tags)
+    Result<> Open(const std::string& path, FilePlace place, unsigned rate, unsigned channels, const AudioFileTags& tags)
     {
         m_channels = channels;
         m_rate = rate;
@@ -58,7 +58,7 @@ public:
         ogg_stream_init(&m_stream, static_cast<int>(OggSerialNumber(tags)));
         m_paging = true;
 
-        if (Result<> hr = m_out.Create(path); !hr.Ok())
+        if (Result<> hr = m_out.Create(path, place); !hr.Ok())
             return hr;
         ogg_packet identification, comments, codebooks;
         vorbis_analysis_headerout(&m_dsp, &m_comment, &identification, &comments, &codebooks);
@@ -161,9 +161,9 @@ private:
 }  // namespace
 
 Result<std::unique_ptr<AudioFileWriter>> OpenVorbisFile(const std::string& path, const AudioFormat& format,
-                                                        const AudioFileTags& tags)
+                                                        const AudioFileTags& tags, FilePlace place)
 {
-    return OpenedWriter<VorbisFileWriter>(path, format.rate, format.channels, tags);
+    return OpenedWriter<VorbisFileWriter>(path, place, format.rate, format.channels, tags);
 }
 
 }  // namespace engine

@@ -56,7 +56,7 @@ class WavFileWriter final : public AudioFileWriter {
 public:
     ~WavFileWriter() override { (void)Close(); }
 
-    Result<> Open(const std::string& path, const AudioFormat& format)
+    Result<> Open(const std::string& path, FilePlace place, const AudioFormat& format)
     {
         const int sfFormat = SndfileFormat(format);
         if (!sfFormat || format.channels < 1 || format.channels > 2 || format.rate == 0)
@@ -69,7 +69,7 @@ public:
             return Error{Failure::UnsupportedFormat};
         m_path = path;
         int error = 0;
-        const int fd = CreateLockedFile(path, error, true);
+        const int fd = CreateLockedFile(path, error, true, place);
         if (fd < 0)
             return CreationError(error, path);
         // The header is rewritten through a descriptor of the same open file,
@@ -187,9 +187,9 @@ private:
 }  // namespace
 
 Result<std::unique_ptr<AudioFileWriter>> OpenWavFile(const std::string& path, const AudioFormat& format,
-                                                     const AudioFileTags&)
+                                                     const AudioFileTags&, FilePlace place)
 {
-    return OpenedWriter<WavFileWriter>(path, format);
+    return OpenedWriter<WavFileWriter>(path, place, format);
 }
 
 }  // namespace engine

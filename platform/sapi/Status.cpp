@@ -12,6 +12,8 @@ LONG Win32ErrorOf(engine::Failure failure)
     case Failure::PathNotFound: return ERROR_PATH_NOT_FOUND;
     case Failure::NameTooLong: return ERROR_FILENAME_EXCED_RANGE;
     case Failure::BadName: return ERROR_INVALID_NAME;
+    // Windows refuses a name that holds no file to write as it refuses a folder.
+    case Failure::NotRegularFile: return ERROR_ACCESS_DENIED;
     case Failure::AccessDenied: return ERROR_ACCESS_DENIED;
     case Failure::FileExists: return ERROR_FILE_EXISTS;
     case Failure::InUse: return ERROR_SHARING_VIOLATION;

@@ -76,6 +76,16 @@ TEST(SaveLogTest, EventsBecomeTheLinesOfTheLog)
          },
          u"音频文件将保存到:\r\n/o/d.mp3\r\n正在保存音频文件...\r\n保存完成！"
          u"\r\n字幕保存时出现错误:\r\n/o/d.lrc\r\n写入 /o/d.lrc 时磁盘已满。\r\n保存工作已经结束！"},
+        {"a link or a pipe where a file of the folder goes",
+         [&](SaveObserver& o) {
+             o.SaveStarted({SaveKind::NumberedFiles, u"/o/e", 1, {}});
+             o.FileStarted({0, u"/o/e/e1.wav", {}});
+             o.FileEnded(Ended(0, u"/o/e/e1.wav", FileOutcome::Failed,
+                               engine::Error{engine::Failure::NotRegularFile, 0, "/o/e/e1.wav"}));
+             o.SaveEnded({});
+         },
+         u"共有1个音频文件将保存到文件夹中:\r\n/o/e\r\n\r\n\r\n正在保存音频文件:\r\n/o/e/e1.wav\r\n保存时出现错误"
+         u"\r\n/o/e/e1.wav 不是普通文件（而是符号链接、管道或设备），没有写入。\r\n保存工作已经结束！"},
     };
     for (const Row& row : rows) {
         RecordedLog view;
