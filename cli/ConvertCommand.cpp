@@ -274,10 +274,9 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
             request.recordSettings = ConversionSettings(options, request);
             // Only a folder that holds files has anything to resume.
             if (options.resume && IsFolderWithFiles(path)) {
-                const std::string refusal =
-                    ResumeRefusal(shownPath, request.destination, request.recordSettings, request.resumeFrom);
-                if (!refusal.empty()) {
-                    refuse(refusal, kExitUsage);
+                if (const std::optional<ResumeRefused> refusal =
+                        ResumeRefusal(shownPath, request.destination, request.recordSettings, request.resumeFrom)) {
+                    refuse(refusal->message, refusal->status);
                     continue;
                 }
             }

@@ -57,31 +57,36 @@ RunSettings ConversionSettings(const ConvertOptions& options, const SaveRequest&
     };
 }
 
-std::string ResumeRefusal(const std::string& shownFolder, const std::u16string& folder, const RunSettings& settings,
-                          std::vector<FinishedFile>& finished)
+std::optional<ResumeRefused> ResumeRefusal(const std::string& shownFolder, const std::u16string& folder,
+                                           const RunSettings& settings, std::vector<FinishedFile>& finished)
 {
     engine::Result<ResumeRecord> record = ReadResumeRecord(folder);
     if (!record.Ok()) {
         const engine::Error& error = record.GetError();
         if (error.failure == engine::Failure::FileNotFound)
-            return "the folder " + shownFolder +
-                   " holds no record of a conversion that stopped, so there is nothing to resume; use --overwrite "
-                   "to convert into it anew";
+            return ResumeRefused{"the folder " + shownFolder +
+                                     " holds no record of a conversion that stopped, so there is nothing to resume; "
+                                     "use --overwrite to convert into it anew",
+                                 kExitOutputFailed};
         const std::string path = PathFromUtf16(ResumeRecordPath(folder));
-        return "cannot resume from " + PathForDisplay(path) + ": " +
-               (error.failure == engine::Failure::Failed ? error.detail : CauseOf(error, path)) +
-               "; use --overwrite to convert anew";
+        return ResumeRefused{"cannot resume from " + PathForDisplay(path) + ": " +
+                                 (error.failure == engine::Failure::Failed ? error.detail : CauseOf(error, path)) +
+                                 "; use --overwrite to convert anew",
+                             kExitOutputFailed};
     }
     const std::vector<std::string> differing = DifferingSettings(record->settings, settings);
     if (!differing.empty()) {
         std::string names;
-        for (const std::string& name : differing)
-            names += (names.empty() ? "" : ", ") + name;
-        return "cannot resume the conversion in " + shownFolder + ": it was made with another " + names +
-               "; give the options it was made with, or use --overwrite to convert anew";
+        for (std::size_t i = 0; i < differing.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == differing.size() ? " and " : ", ") + differing[i];
+        return ResumeRefused{"cannot resume the conversion in " + shownFolder + ": its " + names +
+                                 (differing.size() == 1 ? " differs" : " differ") +
+                                 " from the run that stopped; give the options it was made with, or use "
+                                 "--overwrite to convert anew",
+                             kExitUsage};
     }
     finished = std::move(record->finished);
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace cli

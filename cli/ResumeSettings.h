@@ -6,6 +6,9 @@
 #include "convert/job/ResumeRecord.h"
 #include "convert/job/SaveJob.h"
 
+#include <optional>
+#include <string>
+
 namespace cli {
 
 // The settings of converting `request` as `options` ask: the text (and a
@@ -13,9 +16,17 @@ namespace cli {
 // user's dictionaries and the reading data (by their contents), subtitles.
 RunSettings ConversionSettings(const ConvertOptions& options, const SaveRequest& request);
 
-// The refusal of a --resume into `folder`, or empty when it may go on; fills
-// `finished` with the files the earlier run finished.
-std::string ResumeRefusal(const std::string& shownFolder, const std::u16string& folder, const RunSettings& settings,
-                          std::vector<FinishedFile>& finished);
+// Why a --resume cannot go on, and the exit status that says so.
+struct ResumeRefused {
+    std::string message;
+    int status = kExitOk;
+};
+
+// The refusal of a --resume into `folder`, or none when it may go on; fills
+// `finished` with the files the earlier run finished. A folder without a
+// record to go by may not be written over (an output problem); a record of
+// other settings asks for the options it was made with (a usage problem).
+std::optional<ResumeRefused> ResumeRefusal(const std::string& shownFolder, const std::u16string& folder,
+                                           const RunSettings& settings, std::vector<FinishedFile>& finished);
 
 }  // namespace cli

@@ -232,8 +232,10 @@ TEST(ConvertFaultsTest, AStoppedConversionResumesWhereItStopped)
         std::string message;
     } refusals[] = {
         {convert("bk", {"--resume", "--overwrite"}), 2, "--overwrite excludes --resume"},
-        {convert("other", {"--resume"}), 2, "holds no record of a conversion that stopped"},
-        {convert("bk", {"--resume", "--rate", "3", "--type", "mp3"}), 2, "it was made with another rate, type;"},
+        {convert("other", {"--resume"}), 4, "holds no record of a conversion that stopped"},
+        {convert("bk", {"--resume", "--rate", "3", "--type", "mp3"}), 2,
+         "its rate and type differ from the run that stopped;"},
+        {convert("bk", {"--resume", "--volume", "50"}), 2, "its volume differs from the run that stopped;"},
     };
     for (const auto& row : refusals) {
         const ProcessResult refused = Cli(row.args);
