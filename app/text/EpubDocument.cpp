@@ -438,11 +438,10 @@ struct DocumentText::State {
         } while (!utf8.empty() && !over);
     }
 
-    void Append(char16_t c, std::size_t utf8Length)
+    void Append(char16_t c)
     {
         book.text += c;
-        book.utf8Bytes += utf8Length;
-        if (book.utf8Bytes > book.limit && !over) {
+        if (book.text.size() * sizeof(char16_t) > book.limit && !over) {
             over = true;
             xmlStopParser(parser);
         }
@@ -451,12 +450,10 @@ struct DocumentText::State {
     void NewLine()
     {
         std::u16string& text = book.text;
-        while (!text.empty() && text.back() == u' ') {
+        while (!text.empty() && text.back() == u' ')
             text.pop_back();
-            --book.utf8Bytes;
-        }
         if (!text.empty() && text.back() != u'\n')
-            Append(u'\n', 1);
+            Append(u'\n');
     }
 
     void StartElement(const char* name, const xmlChar** attributes)
@@ -497,7 +494,7 @@ struct DocumentText::State {
         for (std::size_t i = 0; i < utf8.size() && !over;) {
             if (IsSpace(utf8[i])) {
                 if (!book.text.empty() && book.text.back() != u' ' && book.text.back() != u'\n')
-                    Append(u' ', 1);
+                    Append(u' ');
                 ++i;
                 continue;
             }
@@ -507,12 +504,11 @@ struct DocumentText::State {
                 c = U'\uFFFD';
                 length = 1;
             }
-            const std::size_t utf8Length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
             if (c < 0x10000) {
-                Append(static_cast<char16_t>(c), utf8Length);
+                Append(static_cast<char16_t>(c));
             } else {
                 book.text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-                Append(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)), utf8Length);
+                Append(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
             }
             i += length;
         }

@@ -44,8 +44,7 @@ std::string MarkupAsUtf8(std::string_view bytes);
 // runs of white space one space.
 struct BookText {
     std::u16string text;
-    std::uint64_t utf8Bytes = 0;  // the text's size in UTF-8, which the limit counts
-    std::uint64_t limit = 0;
+    std::uint64_t limit = 0;  // bytes the text may take, as it is held (UTF-16)
 };
 
 // Appends one document's text to a book's, as its bytes are given.

@@ -539,7 +539,6 @@ EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit, DamagedParts 
     static const std::set<std::string> kNoIds;
     for (const std::string& path : documents) {
         const std::size_t start = text.text.size();
-        const std::uint64_t startBytes = text.utf8Bytes;
         const auto wanted = wantedIds.find(path);
         DocumentText document(text, wanted == wantedIds.end() ? kNoIds : wanted->second);
         switch (ReadDocument(archive.get(), path, markupLeft, document)) {
@@ -547,7 +546,6 @@ EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit, DamagedParts 
         case DocumentRead::Damaged:
             // What it gave before the damage showed is not kept either.
             text.text.resize(start);
-            text.utf8Bytes = startBytes;
             if (std::find(book.leftOut.begin(), book.leftOut.end(), path) == book.leftOut.end())
                 book.leftOut.push_back(path);
             continue;

@@ -60,5 +60,5 @@ struct EpubText {
 
 // Reads the book whose bytes are `bytes`; its documents may unpack to at
 // most `limit` bytes of markup together, and hold at most `limit` bytes of
-// text (in UTF-8), whatever sizes the archive declares.
+// text as it is held (UTF-16), whatever sizes the archive declares.
 EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit, DamagedParts damaged = DamagedParts::Refuse);

@@ -106,17 +106,6 @@ TEST(EpubTextTest, BooksThatAreRefused)
     for (int i = 0; i < 200; ++i)
         longer += "<p>是非成败转头空，青山依旧在，几度夕阳红。第" + std::to_string(i) + "段。</p>";
     const std::string longBook = Archive(dir, With(Book(), "OEBPS/text/c2.xhtml", Chapter(longer)));
-    auto laughs = [](const std::string& where) {
-        std::string entities = "<!ENTITY a0 \"哈哈哈哈哈哈哈哈哈哈\">";
-        for (int i = 1; i <= 9; ++i)
-            entities += "<!ENTITY a" + std::to_string(i) + " \"" +
-                        [&] { std::string refs; for (int j = 0; j < 10; ++j) refs += "&a" + std::to_string(i - 1) + ";"; return refs; }() + "\">";
-        std::string package = Package(R"(<item id="c1" href="text/c1.xhtml" media-type="application/xhtml+xml"/>)",
-                                      R"(<itemref idref="c1"/>)");
-        package.insert(package.find("<package"), "<!DOCTYPE package [" + entities + "]>");
-        package.replace(package.find(where), where.size(), where + "&a9;");
-        return package;
-    };
     const std::string deep = [] {
         std::string package = Package(R"(<item id="c1" href="text/c1.xhtml" media-type="application/xhtml+xml"/>)",
                                       R"(<itemref idref="c1"/>)");
@@ -154,8 +143,6 @@ TEST(EpubTextTest, BooksThatAreRefused)
          1 << 20, EpubText::Problem::PathOutside},
         {"a package that is not there", Archive(dir, With(Book(), "OEBPS/content.opf", "")), 1 << 20,
          EpubText::Problem::NoPackage},
-        {"entities laughing in the package's metadata", Archive(dir, With(Book(), "OEBPS/content.opf", laughs("<dc:title>"))),
-         1 << 20, EpubText::Problem::NoPackage},
         {"a package nested 10,000 deep", Archive(dir, With(Book(), "OEBPS/content.opf", deep)), 1 << 20,
          EpubText::Problem::NoPackage},
         {"a chapter's compressed data damaged", Damaged(longBook, "OEBPS/text/c2.xhtml"), 1 << 20,
@@ -278,6 +265,15 @@ TEST(EpubTextTest, NamesAreTheMarkupsOwnTextCutTo1000Characters)
 
 namespace {
 
+// AddressSanitizer and ThreadSanitizer reserve terabytes of address space for
+// their shadow memory: under them only the time is bounded, and the plain
+// build bounds the memory.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryLimited = false;
+#else
+constexpr bool kMemoryLimited = true;
+#endif
+
 // Reads `book` in a child process allowed `memoryBytes` of address space,
 // its messages going to a file; a summary of what it read, or why it failed.
 std::string ReadInChild(const std::string& book, std::uint64_t limit, rlim_t memoryBytes, const TempDir& dir)
@@ -293,7 +289,8 @@ std::string ReadInChild(const std::string& book, std::uint64_t limit, rlim_t mem
         dup2(file, STDOUT_FILENO);
         dup2(file, STDERR_FILENO);
         const rlimit memory{memoryBytes, memoryBytes};
-        setrlimit(RLIMIT_AS, &memory);
+        if (kMemoryLimited)
+            setrlimit(RLIMIT_AS, &memory);
         const EpubText read = ReadEpubText(book, limit);
         std::string summary = "problem " + std::to_string(static_cast<int>(read.problem)) + ", " +
                               std::to_string(read.text.size()) + " units, title " + Utf16ToUtf8(read.title) +
@@ -346,6 +343,18 @@ TEST(EpubTextTest, HostileBooksStayWithinAGigabyteAndSayNothing)
                             "]><ncx><navMap><navPoint><navLabel><text>第一回" + referred(20000) +
                             "</text></navLabel><content src=\"text/c1.xhtml\"/></navPoint></navMap></ncx>";
     const EpubFiles entities = With(With(Book(), "OEBPS/content.opf", titled), "OEBPS/toc.ncx", ncx);
+    // A billion laughs: ten references to ten references … to ten laughs, in the title.
+    std::string laughs = Package(R"(<item id="c1" href="text/c1.xhtml" media-type="application/xhtml+xml"/>)",
+                                 R"(<itemref idref="c1"/>)");
+    std::string laughing = "<!ENTITY a0 \"哈哈哈哈哈哈哈哈哈哈\">";
+    for (int i = 1; i <= 9; ++i) {
+        std::string references;
+        for (int j = 0; j < 10; ++j)
+            references += "&a" + std::to_string(i - 1) + ";";
+        laughing += "<!ENTITY a" + std::to_string(i) + " \"" + references + "\">";
+    }
+    laughs.insert(laughs.find("<package"), "<!DOCTYPE package [" + laughing + "]>");
+    laughs.replace(laughs.find("<dc:title>"), 10, "<dc:title>&a9;");
     const std::string manifest = R"(<item id="c1" href="text/c1.xhtml" media-type="application/xhtml+xml"/>)"
                                  R"(<item id="big" href="text/big.xhtml" media-type="application/xhtml+xml"/>)";
     const EpubFiles withBig =
@@ -358,13 +367,15 @@ TEST(EpubTextTest, HostileBooksStayWithinAGigabyteAndSayNothing)
     } rows[] = {
         {"2,000 references to a 64 KB entity in the title, 20,000 in an NCX label", Archive(dir, entities),
          kMaxTextFileBytes, "problem 0, 27 units, title 三国演义, chapters 0 第一回\n"},
-        {"60 MB of <br> in a small file",
-         Archive(dir, withBig, RepeatedDocument{"OEBPS/text/big.xhtml", "<html><body>", "<br>", "尾</body></html>", 15'000'000}),
+        {"a billion laughs in the package", Archive(dir, With(Book(), "OEBPS/content.opf", laughs)),
+         kMaxTextFileBytes, "problem 5, 0 units, title , chapters "},
+        {"250 MB of <br> in a small file",
+         Archive(dir, withBig, RepeatedDocument{"OEBPS/text/big.xhtml", "<html><body>", "<br>", "尾</body></html>", 62'500'000}),
          kMaxTextFileBytes, "problem 0, 29 units, title 三国演义, chapters "},
         {"1,000,000 elements nested",
          Archive(dir, withBig, RepeatedDocument{"OEBPS/text/big.xhtml", "<html><body>", "<b>", "尾", 1'000'000}),
          kMaxTextFileBytes, "problem 0, 29 units, title 三国演义, chapters "},
-        {"a zip bomb: 300 MB of spaces", Archive(dir, withBig, RepeatedDocument{"OEBPS/text/big.xhtml", "", " ", "", 300'000'000}),
+        {"a zip bomb: 270 MB of spaces", Archive(dir, withBig, RepeatedDocument{"OEBPS/text/big.xhtml", "", " ", "", 270'000'000}),
          kMaxTextFileBytes, "problem 3, 0 units, title , chapters "},
     };
     for (const Row& row : rows)

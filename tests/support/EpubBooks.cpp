@@ -4,6 +4,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace testsupport {
 
 namespace {
@@ -25,11 +28,17 @@ zip_int64_t Generate(void* state, void* data, zip_uint64_t length, zip_source_cm
         char* out = static_cast<char*>(data);
         zip_uint64_t made = 0;
         const std::uint64_t bodyEnd = document.head.size() + document.unit.size() * document.count;
-        for (; made < length && stream->at < size; ++made, ++stream->at) {
+        while (made < length && stream->at < size) {
             const std::uint64_t at = stream->at;
-            out[made] = at < document.head.size() ? document.head[at]
-                        : at < bodyEnd ? document.unit[(at - document.head.size()) % document.unit.size()]
-                                       : document.tail[at - bodyEnd];
+            // A piece of the head, of one unit, or of the tail.
+            const std::string_view from =
+                at < document.head.size() ? std::string_view(document.head).substr(at)
+                : at < bodyEnd ? std::string_view(document.unit).substr((at - document.head.size()) % document.unit.size())
+                               : std::string_view(document.tail).substr(at - bodyEnd);
+            const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(from.size(), length - made));
+            std::copy_n(from.data(), piece, out + made);
+            made += piece;
+            stream->at += piece;
         }
         return static_cast<zip_int64_t>(made);
     }
