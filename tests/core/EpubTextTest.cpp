@@ -268,10 +268,13 @@ namespace {
 // AddressSanitizer and ThreadSanitizer reserve terabytes of address space for
 // their shadow memory: under them only the time is bounded, and the plain
 // build bounds the memory.
+// There the books are a tenth as large, to keep within the tests' time.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kMemoryLimited = false;
+constexpr std::uint64_t kShrunk = 10;
 #else
 constexpr bool kMemoryLimited = true;
+constexpr std::uint64_t kShrunk = 1;
 #endif
 
 // Reads `book` in a child process allowed `memoryBytes` of address space,
@@ -370,13 +373,13 @@ TEST(EpubTextTest, HostileBooksStayWithinAGigabyteAndSayNothing)
         {"a billion laughs in the package", Archive(dir, With(Book(), "OEBPS/content.opf", laughs)),
          kMaxTextFileBytes, "problem 5, 0 units, title , chapters "},
         {"250 MB of <br> in a small file",
-         Archive(dir, withBig, RepeatedDocument{"OEBPS/text/big.xhtml", "<html><body>", "<br>", "尾</body></html>", 62'500'000}),
+         Archive(dir, withBig, RepeatedDocument{"OEBPS/text/big.xhtml", "<html><body>", "<br>", "尾</body></html>", 62'500'000 / kShrunk}),
          kMaxTextFileBytes, "problem 0, 29 units, title 三国演义, chapters "},
         {"1,000,000 elements nested",
-         Archive(dir, withBig, RepeatedDocument{"OEBPS/text/big.xhtml", "<html><body>", "<b>", "尾", 1'000'000}),
+         Archive(dir, withBig, RepeatedDocument{"OEBPS/text/big.xhtml", "<html><body>", "<b>", "尾", 1'000'000 / kShrunk}),
          kMaxTextFileBytes, "problem 0, 29 units, title 三国演义, chapters "},
-        {"a zip bomb: 270 MB of spaces", Archive(dir, withBig, RepeatedDocument{"OEBPS/text/big.xhtml", "", " ", "", 270'000'000}),
-         kMaxTextFileBytes, "problem 3, 0 units, title , chapters "},
+        {"a zip bomb: 270 MB of spaces", Archive(dir, withBig, RepeatedDocument{"OEBPS/text/big.xhtml", "", " ", "", 270'000'000 / kShrunk}),
+         kMaxTextFileBytes / kShrunk, "problem 3, 0 units, title , chapters "},
     };
     for (const Row& row : rows)
         EXPECT_EQ(ReadInChild(row.book, row.limit, 1ULL << 30, dir), row.summary) << row.what;
