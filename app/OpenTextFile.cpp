@@ -86,6 +86,17 @@ void CVelmoraDlg::OpenTextFile(const CString& path)
     case TextFileRead::Problem::EpubOutside:
         refuse(u"EPUB 电子书 %s 引用了压缩包以外的文件，为安全起见不予打开。");
         return;
+    case TextFileRead::Problem::EpubTooLarge: {
+        // A small file may unpack to far more: the limit is on what it unpacks to.
+        CString message;
+        message.Format(u"EPUB 电子书 %s 解压后超过 %u MB 的上限，无法打开。", path.GetString(),
+                       static_cast<unsigned>(kMaxTextFileBytes / (1024 * 1024)));
+        AfxMessageBox(message, MB_ICONSTOP);
+        return;
+    }
+    case TextFileRead::Problem::EpubNoPackage:
+        refuse(u"EPUB 电子书 %s 的包文件（书的内容清单）无法读取，无法打开。");
+        return;
     }
     m_strText = CString(std::move(read.text));
     m_textFileIdentity = read.identity;

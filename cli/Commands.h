@@ -44,6 +44,7 @@ struct ConvertOptions {
     bool resume = false;              // a split goes on where an earlier run of it stopped
     std::string subtitles;            // lrc, srt; empty for none
     bool quiet = false;
+    bool allowDamaged = false;        // an EPUB book is converted without the documents that cannot be read
     UserDictionaryOptions dictionaries;  // and the one beside each input
 };
 

@@ -198,8 +198,9 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
         if (Interruption())
             break;
         const std::string inputName = input == "-" ? std::string("standard input") : PathForDisplay(input);
-        TextFileRead read = input == "-" ? ReadTextStream(STDIN_FILENO, [] { return Interruption() != 0; })
-                                         : ReadTextFile(input);
+        const DamagedParts damaged = options.allowDamaged ? DamagedParts::LeaveOut : DamagedParts::Refuse;
+        TextFileRead read = input == "-" ? ReadTextStream(STDIN_FILENO, [] { return Interruption() != 0; }, damaged)
+                                         : ReadTextFile(input, damaged);
         if (read.problem == TextFileRead::Problem::Interrupted)
             break;
         if (read.problem != TextFileRead::Problem::None) {
@@ -207,6 +208,9 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
             status = std::max(status, kExitBadInput);
             continue;
         }
+        // What is missing from the text is said even with --quiet.
+        for (const std::string& warning : ReadWarnings(read, inputName))
+            messages << "tembrix-cli: " << warning << ".\n";
         if (read.text.find_first_not_of(u" \t\r\n\u3000") == std::u16string::npos) {
             fail(inputName + " holds no text to convert", kExitBadInput);
             status = std::max(status, kExitBadInput);

@@ -45,6 +45,15 @@ std::string NotRegularCause(const std::string& path)
     return "it is not a regular file";
 }
 
+// Parts of a book by their paths in its archive: "a, b and c".
+std::string PartList(const std::vector<std::string>& parts)
+{
+    std::string list;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + PathForDisplay(parts[i]);
+    return list;
+}
+
 }  // namespace
 
 std::string CauseOf(const engine::Error& error, const std::string& path)
@@ -87,14 +96,41 @@ std::string ReadFailure(const TextFileRead& read, const std::string& inputName)
     case Problem::NotText: return inputName + " is not a text file";
     case Problem::EpubEncrypted:
         return "cannot read " + inputName + ": it is an encrypted (DRM) EPUB book";
-    case Problem::EpubDamaged:
-        return "cannot read " + inputName + ": it is not a valid EPUB book (a damaged archive, or parts missing)";
+    case Problem::EpubDamaged: {
+        std::string message =
+            "cannot read " + inputName + ": it is not a valid EPUB book (a damaged archive, or parts missing)";
+        if (!read.leftOut.empty())
+            message += ": " + PartList(read.leftOut) + " cannot be read; --allow-damaged converts the rest";
+        return message;
+    }
     case Problem::EpubOutside:
         return "cannot read " + inputName + ": the EPUB book names a file outside its archive";
+    case Problem::EpubTooLarge:
+        return "cannot read " + inputName + ": the EPUB book unpacks past the 256 MB limit";
+    case Problem::EpubNoPackage:
+        return "cannot read " + inputName + ": the EPUB book's package (the list of its parts) cannot be read";
     case Problem::Interrupted:
     case Problem::None: break;
     }
     return {};
+}
+
+std::vector<std::string> ReadWarnings(const TextFileRead& read, const std::string& inputName)
+{
+    std::vector<std::string> warnings;
+    if (!read.leftOut.empty())
+        warnings.push_back("warning: " + inputName + " is damaged: " + PartList(read.leftOut) +
+                           " cannot be read and " + (read.leftOut.size() == 1 ? "is" : "are") + " left out");
+    for (const EpubText::Cut cut : read.cut) {
+        const char* what = cut == EpubText::Cut::Title    ? "title"
+                           : cut == EpubText::Cut::Author ? "author"
+                                                          : "chapter titles";
+        warnings.push_back("warning: " + inputName + ": the book's " + what + " longer than " +
+                           std::to_string(kLongestEpubName) + " characters " +
+                           (cut == EpubText::Cut::ChapterTitle ? "are" : "is") + " cut to the first " +
+                           std::to_string(kLongestEpubName));
+    }
+    return warnings;
 }
 
 }  // namespace cli

@@ -6,6 +6,7 @@
 #include "engine/Result.h"
 
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -14,5 +15,9 @@ std::string CauseOf(const engine::Error& error, const std::string& path);
 
 // Why an input could not be converted; `inputName` as the user sees it.
 std::string ReadFailure(const TextFileRead& read, const std::string& inputName);
+
+// What was read of an input that is less than it holds (a book's parts left
+// out, its names cut), one line each.
+std::vector<std::string> ReadWarnings(const TextFileRead& read, const std::string& inputName);
 
 }  // namespace cli

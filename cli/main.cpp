@@ -74,6 +74,9 @@ void AddConvert(CLI::App& app, cli::ConvertOptions& options, int& status)
     convert->add_option("--subtitles", options.subtitles,
                         "Also write subtitles beside each audio file, a line a sentence: lrc (NAME.lrc) or srt")
         ->check(CLI::IsMember({"lrc", "srt"}));
+    convert->add_flag("--allow-damaged", options.allowDamaged,
+                      "Convert an EPUB book even if documents of it cannot be read (damaged or missing), "
+                      "leaving them out with a warning that names them; without it such a book is refused");
     convert->add_flag("-q,--quiet", options.quiet, "Print nothing but errors");
     AddDictionaryOptions(*convert, options.dictionaries,
                          ", and for each input its own dictionary beside it (三国.txt: 三国.读音.txt)");

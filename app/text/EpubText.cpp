@@ -1,10 +1,12 @@
 #include "app/text/EpubText.h"
 
+#include "app/text/EpubDocument.h"
 #include "platform/base/Utf.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -20,57 +22,118 @@ namespace {
 
 using Problem = EpubText::Problem;
 
+void IgnoreMessage(void*, const char*, ...) {}
+void IgnoreError(void*, xmlErrorPtr) {}
+
+// libxml2 never writes to the terminal while a book is read: what it finds
+// wrong in a book's markup is the book's problem, told by the reader's
+// result. Its handlers are the calling thread's own, and are put back.
+class QuietLibxml {
+public:
+    QuietLibxml()
+        : m_generic(xmlGenericError),
+          m_genericContext(xmlGenericErrorContext),
+          m_structured(xmlStructuredError),
+          m_structuredContext(xmlStructuredErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
+        xmlSetStructuredErrorFunc(nullptr, IgnoreError);
+    }
+    ~QuietLibxml()
+    {
+        xmlSetGenericErrorFunc(m_genericContext, m_generic);
+        xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
+    }
+    QuietLibxml(const QuietLibxml&) = delete;
+    QuietLibxml& operator=(const QuietLibxml&) = delete;
+
+private:
+    xmlGenericErrorFunc m_generic;
+    void* m_genericContext;
+    xmlStructuredErrorFunc m_structured;
+    void* m_structuredContext;
+};
+
 struct ArchiveCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct FileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using File = std::unique_ptr<zip_file_t, FileCloser>;
 
 struct DocumentFreer {
     void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
 };
 using Document = std::unique_ptr<xmlDoc, DocumentFreer>;
 
+// The container, the package document, the encryption record and the table
+// of contents are read whole into trees; a book's are far smaller than this.
+constexpr std::uint64_t kLargestMarkupFile = 4ULL * 1024 * 1024;
+
 // Reads an entry of the archive, never more than `room` bytes: a declared
-// size is not believed. Nothing when it is missing or cannot be read; `over`
-// when it holds more than `room`.
-std::optional<std::string> ReadEntry(zip_t* archive, const std::string& name, std::uint64_t room, bool& over)
+// size is not believed. Nothing when it is missing, cannot be read or holds
+// more than `room`.
+std::optional<std::string> ReadEntry(zip_t* archive, const std::string& name, std::uint64_t room)
 {
-    over = false;
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat(archive, name.c_str(), 0, &stat) != 0)
+    if (zip_stat(archive, name.c_str(), 0, &stat) != 0 || ((stat.valid & ZIP_STAT_SIZE) && stat.size > room))
         return std::nullopt;
-    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > room) {
-        over = true;
-        return std::nullopt;
-    }
-    zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
+    const File file(zip_fopen(archive, name.c_str(), 0));
     if (!file)
         return std::nullopt;
     std::string bytes;
     char buffer[65536];
     for (;;) {
-        const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
-        if (got < 0) {
-            zip_fclose(file);
+        const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
+        if (got < 0 || bytes.size() + static_cast<std::uint64_t>(std::max<zip_int64_t>(got, 0)) > room)
             return std::nullopt;
-        }
         if (got == 0)
-            break;
-        if (bytes.size() + static_cast<std::uint64_t>(got) > room) {
-            over = true;
-            zip_fclose(file);
-            return std::nullopt;
-        }
+            return bytes;
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
-    zip_fclose(file);
-    return bytes;
 }
 
+enum class DocumentRead { Read, Damaged, TooLarge };
+
+// Streams a spine document into `document`, counting what it unpacks to
+// against `markupLeft`.
+DocumentRead ReadDocument(zip_t* archive, const std::string& name, std::uint64_t& markupLeft, DocumentText& document)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(archive, name.c_str(), 0, &stat) != 0)
+        return DocumentRead::Damaged;
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > markupLeft)
+        return DocumentRead::TooLarge;
+    const File file(zip_fopen(archive, name.c_str(), 0));
+    if (!file)
+        return DocumentRead::Damaged;
+    std::vector<char> buffer(65536);
+    for (;;) {
+        // A damaged stream or a wrong checksum (told at the end) is an error here.
+        const zip_int64_t got = zip_fread(file.get(), buffer.data(), buffer.size());
+        if (got < 0)
+            return DocumentRead::Damaged;
+        if (got == 0)
+            break;
+        if (static_cast<std::uint64_t>(got) > markupLeft)
+            return DocumentRead::TooLarge;
+        markupLeft -= static_cast<std::uint64_t>(got);
+        if (!document.Add(std::string_view(buffer.data(), static_cast<std::size_t>(got))))
+            return DocumentRead::TooLarge;
+    }
+    return document.Finish() ? DocumentRead::Read : DocumentRead::TooLarge;
+}
+
+// No network, no external entities, and no entity a book declares is ever
+// substituted: a reference to one stays a node of its own, which nothing
+// below expands.
 Document ParseXml(const std::string& bytes)
 {
-    // No network, no external entities: a book's markup is data only.
     return Document(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_RECOVER));
 }
@@ -78,8 +141,10 @@ Document ParseXml(const std::string& bytes)
 // The tolerant HTML parser: books are often not well-formed XHTML.
 Document ParseHtml(const std::string& bytes)
 {
-    return Document(htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, "UTF-8",
-                                   HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
+    const std::string utf8 = MarkupAsUtf8(bytes);
+    return Document(htmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8",
+                                   HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
+                                       HTML_PARSE_IGNORE_ENC));
 }
 
 bool NameIs(const xmlNode* node, const char* name)
@@ -87,29 +152,77 @@ bool NameIs(const xmlNode* node, const char* name)
     return node->type == XML_ELEMENT_NODE && xmlStrcasecmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
 }
 
-std::string Attribute(const xmlNode* node, const char* name)
-{
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-    if (!value)
-        return {};
-    std::string out(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return out;
-}
-
-std::string Content(const xmlNode* node)
-{
-    xmlChar* value = xmlNodeGetContent(node);
-    if (!value)
-        return {};
-    std::string out(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return out;
-}
-
 // Markup nested deeper than any book's is not followed: a hostile file
 // cannot exhaust the stack.
 constexpr int kDeepestElement = 256;
+
+// Appends the text nodes at and under `node` and its followers to `out`:
+// only what the markup holds, never an entity's replacement. False once
+// `out` holds `most` bytes.
+bool AppendTextNodes(const xmlNode* node, std::string& out, std::size_t most, int depth = 0)
+{
+    if (depth > kDeepestElement)
+        return true;
+    for (; node; node = node->next) {
+        if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && node->content) {
+            out.append(reinterpret_cast<const char*>(node->content),
+                       std::min(most - out.size(), std::strlen(reinterpret_cast<const char*>(node->content))));
+            if (out.size() >= most)
+                return false;
+        } else if (node->type == XML_ELEMENT_NODE && !AppendTextNodes(node->children, out, most, depth + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An attribute's value as the markup writes it (without an entity's
+// replacement, and without defaults a DOCTYPE would give).
+std::string Attribute(const xmlNode* node, const char* name)
+{
+    for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next)
+        if (xmlStrEqual(attribute->name, reinterpret_cast<const xmlChar*>(name))) {
+            std::string value;
+            AppendTextNodes(attribute->children, value, kLargestMarkupFile);
+            return value;
+        }
+    return {};
+}
+
+// The text of an element, runs of white space one space, cut to
+// kLongestEpubName characters (`cut` then says so).
+std::string Name(const xmlNode* node, bool& cut)
+{
+    // Four bytes a character at most, and room to see there is more.
+    std::string raw;
+    const bool whole = AppendTextNodes(node->children, raw, kLongestEpubName * 4 * 2);
+    std::string out;
+    std::size_t characters = 0;
+    bool space = false;
+    for (std::size_t i = 0, length = 0; i < raw.size(); i += length) {
+        DecodeUtf8At(raw, i, length);
+        length = std::max<std::size_t>(length, 1);
+        const char c = raw[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            space = !out.empty();
+            continue;
+        }
+        if (characters + (space ? 1 : 0) >= kLongestEpubName) {
+            cut = true;
+            break;
+        }
+        if (space) {
+            out += ' ';
+            ++characters;
+            space = false;
+        }
+        out.append(raw, i, length);
+        ++characters;
+    }
+    if (!whole)
+        cut = true;
+    return out;
+}
 
 template <class Visit>
 void ForEachElement(const xmlNode* node, Visit&& visit, int depth = 0)
@@ -175,82 +288,6 @@ std::optional<std::string> Resolve(const std::string& base, std::string href)
     return out;
 }
 
-bool IsBlock(const xmlNode* node)
-{
-    static const char* const kBlocks[] = {"p",     "div",     "h1",    "h2",      "h3",         "h4",     "h5",
-                                          "h6",    "li",      "br",    "tr",      "blockquote", "section", "article",
-                                          "aside", "header",  "footer", "pre",    "hr",         "dt",     "dd",
-                                          "table", "ul",      "ol",    "figure",  "figcaption", "nav",    "body"};
-    for (const char* name : kBlocks)
-        if (NameIs(node, name))
-            return true;
-    return false;
-}
-
-bool IsNotRead(const xmlNode* node)
-{
-    static const char* const kSkipped[] = {"script", "style", "head", "rt", "rp", "img", "svg", "math", "object", "audio", "video"};
-    for (const char* name : kSkipped)
-        if (NameIs(node, name))
-            return true;
-    return false;
-}
-
-// Where the elements with an id start in the text, by "path#id".
-using Anchors = std::map<std::string, std::size_t>;
-
-// Appends the text under `node`, block elements on lines of their own,
-// noting where each element with an id starts.
-void AppendText(const xmlNode* node, std::string& out, const std::string& path, Anchors& anchors, int depth = 0)
-{
-    if (depth > kDeepestElement)
-        return;
-    auto newLine = [&] {
-        while (!out.empty() && out.back() == ' ')
-            out.pop_back();
-        if (!out.empty() && out.back() != '\n')
-            out += '\n';
-    };
-    for (; node; node = node->next) {
-        if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-            // Runs of spaces and line breaks in markup are one space.
-            for (const xmlChar* c = node->content; c && *c; ++c) {
-                const bool space = *c == ' ' || *c == '\t' || *c == '\n' || *c == '\r';
-                if (!space)
-                    out += static_cast<char>(*c);
-                else if (!out.empty() && out.back() != ' ' && out.back() != '\n')
-                    out += ' ';
-            }
-            continue;
-        }
-        if (node->type != XML_ELEMENT_NODE || IsNotRead(node))
-            continue;
-        const bool block = IsBlock(node);
-        if (block)
-            newLine();
-        if (const std::string id = Attribute(node, "id"); !id.empty())
-            anchors.emplace(path + "#" + id, out.size());
-        AppendText(node->children, out, path, anchors, depth + 1);
-        if (block)
-            newLine();
-    }
-}
-
-std::string Collapsed(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-        if (!space)
-            out += c;
-        else if (!out.empty() && out.back() != ' ')
-            out += ' ';
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
 const xmlNode* FirstChild(const xmlNode* node, const char* name)
 {
     for (const xmlNode* child = node ? node->children : nullptr; child; child = child->next)
@@ -264,7 +301,7 @@ using TocEntries = std::vector<std::pair<std::string, std::string>>;
 
 // The EPUB 3 navigation document's "toc" nav (or its first nav): the items
 // of its outermost list.
-TocEntries NavEntries(const xmlNode* root)
+TocEntries NavEntries(const xmlNode* root, bool& cut)
 {
     // The tolerant HTML parser knows no namespaces: epub:type is a name of its own.
     auto isToc = [](const xmlNode* node) {
@@ -286,15 +323,14 @@ TocEntries NavEntries(const xmlNode* root)
     for (const xmlNode* item = list ? list->children : nullptr; item; item = item->next) {
         if (!NameIs(item, "li"))
             continue;
-        const xmlNode* link = FirstChild(item, "a");
-        if (link)
-            entries.emplace_back(Collapsed(Content(link)), Attribute(link, "href"));
+        if (const xmlNode* link = FirstChild(item, "a"))
+            entries.emplace_back(Name(link, cut), Attribute(link, "href"));
     }
     return entries;
 }
 
 // The EPUB 2 NCX's navPoints directly in its navMap.
-TocEntries NcxEntries(const xmlNode* root)
+TocEntries NcxEntries(const xmlNode* root, bool& cut)
 {
     const xmlNode* map = FirstElement(root, "navMap");
     TocEntries entries;
@@ -302,27 +338,10 @@ TocEntries NcxEntries(const xmlNode* root)
         if (!NameIs(point, "navPoint"))
             continue;
         const xmlNode* label = FirstChild(FirstChild(point, "navLabel"), "text");
-        const xmlNode* content = FirstChild(point, "content");
-        if (content)
-            entries.emplace_back(label ? Collapsed(Content(label)) : std::string(), Attribute(content, "src"));
+        if (const xmlNode* content = FirstChild(point, "content"))
+            entries.emplace_back(label ? Name(label, cut) : std::string(), Attribute(content, "src"));
     }
     return entries;
-}
-
-// UTF-8 offsets of `text`, sorted, as UTF-16 offsets.
-std::vector<std::size_t> Utf16Offsets(const std::string& text, const std::vector<std::size_t>& offsets)
-{
-    std::vector<std::size_t> out;
-    std::size_t units = 0, byte = 0;
-    for (std::size_t offset : offsets) {
-        for (; byte < offset && byte < text.size(); ++byte) {
-            const unsigned char c = static_cast<unsigned char>(text[byte]);
-            if ((c & 0xC0) != 0x80)
-                units += c >= 0xF0 ? 2 : 1;
-        }
-        out.push_back(units);
-    }
-    return out;
 }
 
 // The files an encryption record says are encrypted, as paths in the archive.
@@ -339,14 +358,48 @@ std::set<std::string> EncryptedPaths(const xmlNode* root)
     return paths;
 }
 
+// A chapter of the table of contents where the text has it.
+struct ChapterStart {
+    std::size_t start;
+    std::string title;
+    bool atAnchor;  // where the entry points, not its document's start for a missing anchor
+};
+
+// The chapters in the order of the text. Entries out of the spine's order
+// take their place in it; of entries starting at the same place, the last
+// that points there itself wins (a document without text gives way to the
+// next), else the first one placed at its document's start for want of its
+// anchor.
+std::vector<ChapterStart> InTextOrder(std::vector<ChapterStart> starts, std::size_t textSize)
+{
+    std::stable_sort(starts.begin(), starts.end(),
+                     [](const ChapterStart& a, const ChapterStart& b) { return a.start < b.start; });
+    std::vector<ChapterStart> out;
+    for (ChapterStart& start : starts) {
+        if (start.start >= textSize)
+            continue;
+        if (!out.empty() && out.back().start == start.start) {
+            if (start.atAnchor)
+                out.back() = std::move(start);
+            continue;
+        }
+        out.push_back(std::move(start));
+    }
+    return out;
+}
+
 }  // namespace
 
-EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit)
+EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit, DamagedParts damaged)
 {
+    const QuietLibxml quiet;
     EpubText book;
     auto fail = [&](Problem problem) {
+        std::vector<std::string> leftOut = std::move(book.leftOut);
         book = {};
         book.problem = problem;
+        if (problem == Problem::DamagedPart)
+            book.leftOut = std::move(leftOut);
         return book;
     };
     zip_error_t error;
@@ -359,24 +412,21 @@ EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit)
         zip_source_free(source);
         return fail(Problem::NotAnArchive);
     }
-    // Markup files of a book are small; a limit keeps a hostile one from
-    // taking the memory.
-    constexpr std::uint64_t kLargestMarkupFile = 16ULL * 1024 * 1024;
-    bool over = false;
 
     // What an encryption record names is checked once the documents are known;
     // a record that cannot be read may hide anything.
     std::set<std::string> encrypted;
-    if (const std::optional<std::string> record =
-            ReadEntry(archive.get(), "META-INF/encryption.xml", kLargestMarkupFile, over)) {
-        const Document document = ParseXml(*record);
+    zip_stat_t stat;
+    if (zip_stat(archive.get(), "META-INF/encryption.xml", 0, &stat) == 0) {
+        const std::optional<std::string> record =
+            ReadEntry(archive.get(), "META-INF/encryption.xml", kLargestMarkupFile);
+        const Document document = record ? ParseXml(*record) : nullptr;
         if (!document)
             return fail(Problem::Encrypted);
         encrypted = EncryptedPaths(xmlDocGetRootElement(document.get()));
     }
     // Entries encrypted in the archive itself.
     for (zip_int64_t i = 0, count = zip_get_num_entries(archive.get(), 0); i < count; ++i) {
-        zip_stat_t stat;
         if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) == 0 &&
             (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
             return fail(Problem::Encrypted);
@@ -384,7 +434,7 @@ EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit)
 
     // The package document, named by the container.
     const std::optional<std::string> container =
-        ReadEntry(archive.get(), "META-INF/container.xml", kLargestMarkupFile, over);
+        ReadEntry(archive.get(), "META-INF/container.xml", kLargestMarkupFile);
     if (!container)
         return fail(Problem::NotAnArchive);
     std::string packagePath;
@@ -394,37 +444,43 @@ EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit)
     const std::optional<std::string> resolvedPackage = Resolve("", packagePath);
     if (!resolvedPackage)
         return fail(packagePath.empty() ? Problem::NotAnArchive : Problem::PathOutside);
-    const std::optional<std::string> package = ReadEntry(archive.get(), *resolvedPackage, kLargestMarkupFile, over);
+    const std::optional<std::string> package = ReadEntry(archive.get(), *resolvedPackage, kLargestMarkupFile);
     const Document packageDocument = package ? ParseXml(*package) : nullptr;
     if (!packageDocument)
-        return fail(Problem::NotAnArchive);
+        return fail(Problem::NoPackage);
 
     struct Item {
         std::string href, mediaType, properties;
     };
     std::map<std::string, Item> manifest;  // by id
-    std::vector<std::string> spine;        // idrefs in reading order
+    std::vector<std::pair<std::string, bool>> spine;  // idrefs in reading order, and whether linear
     std::string ncxId;                     // the spine's "toc": the NCX
     std::string title, author;
+    bool titleCut = false, authorCut = false;
+    bool titleSeen = false, authorSeen = false;
     ForEachElement(xmlDocGetRootElement(packageDocument.get()), [&](const xmlNode* node) {
         if (NameIs(node, "item"))
             manifest[Attribute(node, "id")] = {Attribute(node, "href"), Attribute(node, "media-type"),
                                                Attribute(node, "properties")};
         else if (NameIs(node, "spine"))
             ncxId = Attribute(node, "toc");
-        else if (NameIs(node, "itemref") && Attribute(node, "linear") != "no")
-            spine.push_back(Attribute(node, "idref"));
-        else if (NameIs(node, "title") && title.empty())
-            title = Content(node);
-        else if (NameIs(node, "creator") && author.empty())
-            author = Content(node);
+        else if (NameIs(node, "itemref"))
+            spine.emplace_back(Attribute(node, "idref"), Attribute(node, "linear") != "no");
+        else if (NameIs(node, "title") && !titleSeen)
+            titleSeen = !(title = Name(node, titleCut)).empty();
+        else if (NameIs(node, "creator") && !authorSeen)
+            authorSeen = !(author = Name(node, authorCut)).empty();
     });
+    // A package the parser gave up on early (an entity loop, markup nested
+    // past its limit) has lost its spine.
+    if (std::none_of(spine.begin(), spine.end(), [&](const auto& itemref) { return manifest.contains(itemref.first); }))
+        return fail(Problem::NoPackage);
 
     // The documents to read, in order; none may leave the archive or be encrypted.
     std::vector<std::string> documents;
-    for (const std::string& idref : spine) {
+    for (const auto& [idref, linear] : spine) {
         const auto item = manifest.find(idref);
-        if (item == manifest.end())
+        if (item == manifest.end() || !linear)
             continue;
         const std::optional<std::string> path = Resolve(*resolvedPackage, item->second.href);
         if (!path)
@@ -434,26 +490,11 @@ EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit)
         documents.push_back(*path);
     }
 
-    std::string text;
-    Anchors anchors;
-    for (const std::string& path : documents) {
-        // A document's markup holds more than its text; the text is what the limit counts.
-        const std::optional<std::string> markup = ReadEntry(archive.get(), path, limit, over);
-        if (over)
-            return fail(Problem::TooLarge);
-        const Document document = markup ? ParseHtml(*markup) : nullptr;
-        if (!document)
-            continue;
-        anchors.emplace(path, text.size());
-        AppendText(xmlDocGetRootElement(document.get()), text, path, anchors);
-        if (!text.empty() && text.back() != '\n')
-            text += '\n';
-        if (text.size() > limit)
-            return fail(Problem::TooLarge);
-    }
-    // The chapters: the navigation document's, else the NCX's.
+    // The table of contents: the navigation document's, else the NCX's. It
+    // is read first, so that only the anchors it points to are looked for.
     TocEntries entries;
     std::string tocPath;
+    bool labelCut = false;
     for (const auto& [id, item] : manifest) {
         const bool nav = (" " + item.properties + " ").find(" nav ") != std::string::npos;
         const bool ncx = id == ncxId || item.mediaType == "application/x-dtbncx+xml";
@@ -461,40 +502,86 @@ EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit)
             continue;
         const std::optional<std::string> path = Resolve(*resolvedPackage, item.href);
         const std::optional<std::string> markup =
-            path ? ReadEntry(archive.get(), *path, kLargestMarkupFile, over) : std::nullopt;
+            path ? ReadEntry(archive.get(), *path, kLargestMarkupFile) : std::nullopt;
         if (!markup)
             continue;
         const Document document = nav ? ParseHtml(*markup) : ParseXml(*markup);
         if (!document)
             continue;
-        TocEntries found = nav ? NavEntries(xmlDocGetRootElement(document.get()))
-                               : NcxEntries(xmlDocGetRootElement(document.get()));
+        bool cut = false;
+        TocEntries found = nav ? NavEntries(xmlDocGetRootElement(document.get()), cut)
+                               : NcxEntries(xmlDocGetRootElement(document.get()), cut);
         if (found.empty())
             continue;
         entries = std::move(found);
         tocPath = *path;
+        labelCut = cut;
         if (nav)
             break;  // the navigation document is preferred
     }
-    std::vector<std::pair<std::size_t, std::string>> starts;  // UTF-8 offset, title
+    std::map<std::string, std::set<std::string>> wantedIds;  // by document
+    std::vector<std::pair<std::string, std::string>> targets;  // document and id (or none), by entry
     for (const auto& [entryTitle, href] : entries) {
         const std::size_t hash = href.find('#');
         const std::optional<std::string> path = Resolve(tocPath, href.substr(0, hash));
-        if (!path)
-            continue;
-        const auto anchor = anchors.find(hash == std::string::npos ? *path : *path + href.substr(hash));
-        if (anchor != anchors.end() && (starts.empty() || anchor->second > starts.back().first))
-            starts.emplace_back(anchor->second, entryTitle);
+        const std::string id = hash == std::string::npos ? std::string() : href.substr(hash + 1);
+        targets.emplace_back(path.value_or(std::string()), id);
+        if (path && !id.empty())
+            wantedIds[*path].insert(id);
     }
-    std::vector<std::size_t> offsets;
-    for (const auto& start : starts)
-        offsets.push_back(start.first);
-    const std::vector<std::size_t> units = Utf16Offsets(text, offsets);
-    for (std::size_t i = 0; i < starts.size(); ++i)
-        book.chapters.push_back({units[i], Utf8ToUtf16Replacing(starts[i].second)});
 
-    book.text = Utf8ToUtf16Replacing(text);
+    // The documents' text, each streamed from the archive.
+    BookText text;
+    text.limit = limit;
+    std::uint64_t markupLeft = limit;
+    std::map<std::string, std::size_t> documentStarts;
+    std::map<std::pair<std::string, std::string>, std::size_t> anchors;  // by document and id
+    static const std::set<std::string> kNoIds;
+    for (const std::string& path : documents) {
+        const std::size_t start = text.text.size();
+        const auto wanted = wantedIds.find(path);
+        DocumentText document(text, wanted == wantedIds.end() ? kNoIds : wanted->second);
+        switch (ReadDocument(archive.get(), path, markupLeft, document)) {
+        case DocumentRead::TooLarge: return fail(Problem::TooLarge);
+        case DocumentRead::Damaged:
+            // What it gave before the damage showed is not kept either.
+            text.text.resize(start);
+            if (std::find(book.leftOut.begin(), book.leftOut.end(), path) == book.leftOut.end())
+                book.leftOut.push_back(path);
+            continue;
+        case DocumentRead::Read: break;
+        }
+        documentStarts.emplace(path, start);
+        for (const auto& [id, at] : document.Anchors())
+            anchors.emplace(std::make_pair(path, id), at);
+    }
+    if (!book.leftOut.empty() && damaged == DamagedParts::Refuse)
+        return fail(Problem::DamagedPart);
+
+    // Each entry starts at its anchor, else at its document.
+    std::vector<ChapterStart> starts;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto& [path, id] = targets[i];
+        const auto document = documentStarts.find(path);
+        if (document == documentStarts.end())
+            continue;  // not in the spine, or left out
+        const auto anchor = id.empty() ? anchors.end() : anchors.find({path, id});
+        if (anchor != anchors.end())
+            starts.push_back({anchor->second, entries[i].first, true});
+        else
+            starts.push_back({document->second, entries[i].first, id.empty()});
+    }
+    for (ChapterStart& start : InTextOrder(std::move(starts), text.text.size()))
+        book.chapters.push_back({start.start, Utf8ToUtf16Replacing(start.title)});
+
+    book.text = std::move(text.text);
     book.title = Utf8ToUtf16Replacing(title);
     book.author = Utf8ToUtf16Replacing(author);
+    if (titleCut)
+        book.cut.push_back(EpubText::Cut::Title);
+    if (authorCut)
+        book.cut.push_back(EpubText::Cut::Author);
+    if (labelCut)
+        book.cut.push_back(EpubText::Cut::ChapterTitle);
     return book;
 }

@@ -3,6 +3,9 @@
 #include "app/text/TextFileDecoding.h"
 
 #include <array>
+#include <memory>
+
+#include <zip.h>
 
 namespace {
 
@@ -67,12 +70,50 @@ bool FollowedAsInItsFormat(std::string_view bytes, std::string_view signature)
     return true;
 }
 
+constexpr std::string_view kEpubMediaType = "application/epub+zip";
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+
+// Whether the archive's entry "mimetype", wherever it is and however it is
+// stored, says it is an EPUB book; only its first bytes are unpacked.
+bool SaysEpub(zip_t* archive)
+{
+    zip_file_t* file = zip_fopen(archive, "mimetype", 0);
+    if (!file)
+        return false;
+    char buffer[64];
+    const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+    zip_fclose(file);
+    std::string_view type(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+    while (!type.empty() && (type.back() == '\n' || type.back() == '\r' || type.back() == ' '))
+        type.remove_suffix(1);
+    return type == kEpubMediaType;
+}
+
 bool IsEpub(std::string_view bytes)
 {
-    // An EPUB's first entry is stored uncompressed: a file "mimetype" that
-    // holds "application/epub+zip".
-    return bytes.size() >= 58 && bytes.starts_with("PK\x03\x04"sv) && bytes.substr(30, 8) == "mimetype" &&
-           bytes.substr(38, 20) == "application/epub+zip";
+    if (!bytes.starts_with("PK\x03\x04"sv))
+        return false;
+    // As the format wants it, the first entry is "mimetype", stored: then it
+    // is a book even where the rest of the archive is damaged, and is
+    // refused as one.
+    if (bytes.size() >= 58 && bytes.substr(30, 8) == "mimetype" && bytes.substr(38, 20) == kEpubMediaType)
+        return true;
+    // Archivers often put it elsewhere, compress it or give it an extra
+    // field: then the archive's own list of entries tells.
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (!source)
+        return false;
+    const std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open_from_source(source, ZIP_RDONLY, &error));
+    if (!archive) {
+        zip_source_free(source);
+        return false;
+    }
+    return zip_name_locate(archive.get(), "META-INF/container.xml", 0) >= 0 && SaysEpub(archive.get());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 enum class FileContent {
     Text,
     Binary,  // the signature of a binary format, or full of control characters
-    Epub,    // an EPUB book: a ZIP archive whose first entry says so
+    Epub,    // an EPUB book: a ZIP archive with a container and an entry "mimetype" saying so
 };
 
 // Plainly not text: the bytes start with the signature of a known binary

@@ -23,19 +23,23 @@ Problem ProblemOf(WholeFileProblem problem)
 }
 
 // Decodes what was read, unless it is plainly not text.
-void Decode(const std::string& bytes, TextFileRead& read)
+void Decode(const std::string& bytes, DamagedParts damaged, TextFileRead& read)
 {
     switch (ContentOf(bytes)) {
     case FileContent::Binary: read.problem = Problem::NotText; return;
     case FileContent::Epub: {
-        EpubText book = ReadEpubText(bytes, kMaxTextFileBytes);
+        EpubText book = ReadEpubText(bytes, kMaxTextFileBytes, damaged);
+        read.leftOut = std::move(book.leftOut);
         switch (book.problem) {
         case EpubText::Problem::None: break;
-        case EpubText::Problem::NotAnArchive: read.problem = Problem::EpubDamaged; return;
+        case EpubText::Problem::NotAnArchive:
+        case EpubText::Problem::DamagedPart: read.problem = Problem::EpubDamaged; return;
         case EpubText::Problem::Encrypted: read.problem = Problem::EpubEncrypted; return;
-        case EpubText::Problem::TooLarge: read.problem = Problem::TooLarge; return;
+        case EpubText::Problem::TooLarge: read.problem = Problem::EpubTooLarge; return;
         case EpubText::Problem::PathOutside: read.problem = Problem::EpubOutside; return;
+        case EpubText::Problem::NoPackage: read.problem = Problem::EpubNoPackage; return;
         }
+        read.cut = std::move(book.cut);
         read.text = std::move(book.text);
         read.title = std::move(book.title);
         read.author = std::move(book.author);
@@ -49,7 +53,7 @@ void Decode(const std::string& bytes, TextFileRead& read)
 
 }  // namespace
 
-TextFileRead ReadTextFile(const std::string& path)
+TextFileRead ReadTextFile(const std::string& path, DamagedParts damaged)
 {
     TextFileRead read;
     std::string bytes;
@@ -58,17 +62,17 @@ TextFileRead ReadTextFile(const std::string& path)
     read.error = file.error;
     if (read.problem == Problem::None) {
         read.identity = file.identity;
-        Decode(bytes, read);
+        Decode(bytes, damaged, read);
     }
     return read;
 }
 
-TextFileRead ReadTextStream(int fd, const std::function<bool()>& interrupted)
+TextFileRead ReadTextStream(int fd, const std::function<bool()>& interrupted, DamagedParts damaged)
 {
     TextFileRead read;
     std::string bytes;
     read.problem = ProblemOf(ReadToEnd(fd, kMaxTextFileBytes, bytes, read.error, interrupted));
     if (read.problem == Problem::None)
-        Decode(bytes, read);
+        Decode(bytes, damaged, read);
     return read;
 }

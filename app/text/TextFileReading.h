@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Larger files are refused rather than risk exhausting memory: the text is
 // held several times over (file bytes, the program's copy, the editor's).
@@ -24,8 +25,10 @@ struct TextFileRead {
         TooLarge,     // past kMaxTextFileBytes
         NotText,      // a binary format, or full of control characters
         EpubEncrypted,  // an EPUB book whose documents are encrypted (DRM)
-        EpubDamaged,    // an EPUB book whose archive or parts cannot be read
+        EpubDamaged,    // an EPUB book whose archive or parts cannot be read (`leftOut` names parts)
         EpubOutside,    // an EPUB book that names a file outside its archive
+        EpubTooLarge,   // an EPUB book that unpacks past kMaxTextFileBytes
+        EpubNoPackage,  // an EPUB book whose package document cannot be read
         Interrupted,  // the caller asked to stop while waiting for input
     };
     Problem problem = Problem::None;
@@ -33,13 +36,19 @@ struct TextFileRead {
     std::u16string text;                    // when read
     std::u16string title, author;           // an EPUB book's, when it gives them
     std::vector<EpubChapter> chapters;      // an EPUB book's table of contents
+    // An EPUB book's spine documents that cannot be read: left out when the
+    // caller allowed it, else why it was refused.
+    std::vector<std::string> leftOut;
+    std::vector<EpubText::Cut> cut;         // an EPUB book's names cut to their longest
     std::optional<FileIdentity> identity;   // of the file read (not of a stream)
 };
 
 // Reads and decodes the file at `path` (bytes, as the system names it); any
-// thread. Opening never waits.
-TextFileRead ReadTextFile(const std::string& path);
+// thread. Opening never waits. `damaged` says what becomes of an EPUB book
+// whose documents cannot all be read.
+TextFileRead ReadTextFile(const std::string& path, DamagedParts damaged = DamagedParts::Refuse);
 
 // Reads and decodes what an open descriptor gives to its end (standard
 // input), checking `interrupted` while it waits for more.
-TextFileRead ReadTextStream(int fd, const std::function<bool()>& interrupted);
+TextFileRead ReadTextStream(int fd, const std::function<bool()>& interrupted,
+                            DamagedParts damaged = DamagedParts::Refuse);

@@ -3,6 +3,7 @@
 #include "support/Audio.h"
 #include "support/CliRunner.h"
 #include "support/Corpus.h"
+#include "support/EpubBooks.h"
 #include "support/FileSystems.h"
 #include "support/Process.h"
 
@@ -203,4 +204,28 @@ TEST(ConvertCommandTest, TheBooksOwnDictionaryBesideIt)
         Cli({"convert", "--no-dictionary", book, "-o", (dir / "without.wav").string()}, "", environment);
     ASSERT_EQ(without.exitStatus, 0) << without.err;
     EXPECT_EQ(ReadBytes(dir / "without.wav"), ReadBytes(dir / "plain.wav"));
+}
+
+TEST(ConvertCommandTest, ADamagedBookIsRefusedUnlessDamageIsAllowed)
+{
+    TempDir dir;
+    // The second chapter's checksum is wrong: it cannot be read.
+    WriteBytes(dir / "三国.epub", Damaged(Archive(dir, Book()), "OEBPS/text/c2.xhtml", true));
+    const std::string book = (dir / "三国.epub").string();
+    const fs::path out = dir / "三国.wav";
+
+    const ProcessResult refused = Cli({"convert", "--quiet", book, "-o", out.string()});
+    EXPECT_EQ(refused.exitStatus, 1) << refused.err;
+    EXPECT_EQ(refused.err, "tembrix-cli: cannot read " + book +
+                               ": it is not a valid EPUB book (a damaged archive, or parts missing): "
+                               "OEBPS/text/c2.xhtml cannot be read; --allow-damaged converts the rest.\n");
+    EXPECT_FALSE(fs::exists(out));
+
+    // Allowed, the rest is converted, and what was left out is said even with --quiet.
+    const ProcessResult allowed = Cli({"convert", "--quiet", "--allow-damaged", book, "-o", out.string()});
+    EXPECT_EQ(allowed.exitStatus, 0) << allowed.err;
+    EXPECT_EQ(allowed.err, "tembrix-cli: warning: " + book +
+                               " is damaged: OEBPS/text/c2.xhtml cannot be read and is left out.\n");
+    EXPECT_GT(ReadWav(out).seconds, 1.0);
+    EXPECT_NE(Cli({"convert", "--help"}).out.find("--allow-damaged"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 
 #include "app/text/FileContent.h"
 #include "platform/base/Utf.h"
+#include "support/EpubBooks.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,42 @@ TEST(FileContentTest, BinaryFormatsAndNoiseAreNotText)
         {"an empty file", "", FileContent::Text},
         {"more than 1 % control characters", Gbk(90) + Bytes("\x1B\x07"sv), FileContent::Binary},
     };
+    for (const Row& row : rows)
+        EXPECT_EQ(ContentOf(row.bytes), row.content) << row.what;
+}
+
+// EPUB books as archivers make them (`zip -0 b.epub mimetype && zip -r b.epub
+// META-INF OEBPS` without -X gives "mimetype" an extra field), and archives
+// that are no books.
+TEST(FileContentTest, EpubBooksAreKnownByTheirContainerAndMimetype)
+{
+    using testsupport::EpubFiles;
+    using testsupport::Mimetype;
+    testsupport::TempDir dir;
+    const EpubFiles book = testsupport::Book();
+    EpubFiles mimetypeLast(book.begin() + 1, book.end());
+    mimetypeLast.push_back({"mimetype", "application/epub+zip\n"});
+    EpubFiles noContainer = book;
+    noContainer.erase(noContainer.begin() + 1);
+    EpubFiles otherType = book;
+    otherType.front().second = "application/vnd.oasis.opendocument.text";
+    const struct Row {
+        const char* what;
+        std::string bytes;
+        FileContent content;
+    } rows[] = {
+        {"mimetype first and stored", testsupport::Archive(dir, book), FileContent::Epub},
+        {"mimetype with an extra field", testsupport::Archive(dir, book, Mimetype::StoredWithExtraField),
+         FileContent::Epub},
+        {"mimetype compressed", testsupport::Archive(dir, book, Mimetype::Compressed), FileContent::Epub},
+        {"mimetype last, with a line break", testsupport::Archive(dir, mimetypeLast), FileContent::Epub},
+        {"no container: an archive", testsupport::Archive(dir, noContainer, Mimetype::Compressed),
+         FileContent::Binary},
+        {"another mimetype: an archive", testsupport::Archive(dir, otherType), FileContent::Binary},
+        {"an archive of texts", testsupport::Archive(dir, {{"a.txt", "你好"}, {"b.txt", "世界"}}), FileContent::Binary},
+    };
+    // The extra field sits between the name and the content, where "application/epub+zip" would be.
+    EXPECT_NE(rows[1].bytes.substr(28, 2), std::string(2, '\0'));
     for (const Row& row : rows)
         EXPECT_EQ(ContentOf(row.bytes), row.content) << row.what;
 }

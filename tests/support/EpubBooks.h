@@ -5,6 +5,7 @@
 
 #include "support/Corpus.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,8 +14,27 @@ namespace testsupport {
 
 using EpubFiles = std::vector<std::pair<std::string, std::string>>;
 
-// The bytes of an archive of `files` (name, content), made in `dir`.
-std::string Archive(const TempDir& dir, const EpubFiles& files);
+// How an archive's "mimetype" entry is written: stored as the format wants
+// it, or as archivers often write it.
+enum class Mimetype { Stored, Compressed, StoredWithExtraField };
+
+// The bytes of an archive of `files` (name, content), made in `dir`, in that order.
+std::string Archive(const TempDir& dir, const EpubFiles& files, Mimetype mimetype = Mimetype::Stored);
+
+// A document too large to hold in a test: `head`, `count` times `unit`, then
+// `tail`, made as it is compressed.
+struct RepeatedDocument {
+    std::string name, head, unit, tail;
+    std::uint64_t count = 0;
+};
+
+// The archive of `files` and the document, which unpacks to hundreds of
+// megabytes but is small packed.
+std::string Archive(const TempDir& dir, const EpubFiles& files, const RepeatedDocument& document);
+
+// The archive with the entry `name` damaged: its compressed data overwritten
+// in the middle, or (`checksumOnly`) its data intact but its checksum wrong.
+std::string Damaged(std::string archive, const std::string& name, bool checksumOnly = false);
 
 // The container naming OEBPS/content.opf.
 extern const std::string kContainer;

@@ -1,6 +1,7 @@
 #include "app/VelmoraDlg.h"
 #include "platform/base/Utf.h"
 #include "support/Corpus.h"
+#include "support/EpubBooks.h"
 #include "ui/DialogDriver.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,13 @@ TEST(OpenTextFileTest, FilesThatAreNotTextAreRefusedAndTheTextStays)
     const auto picture = dir / "picture.txt";
     const auto book = dir / "book.epub";
     WriteBytes(picture, std::string("\x89PNG\r\n\x1A\n", 8) + std::string(100, '\0'));
+    // A book whose one chapter cannot be read is not opened without it.
+    const auto damaged = dir / "damaged.epub";
+    WriteBytes(damaged, Damaged(Archive(dir, Book()), "OEBPS/text/c2.xhtml", true));
+    testsupport::EpubFiles packageless = Book();
+    packageless[2].second = "<package>";
+    const auto noPackage = dir / "nopackage.epub";
+    WriteBytes(noPackage, Archive(dir, packageless));
     WriteBytes(book, std::string("PK\x03\x04", 4) + std::string(26, '\0') + "mimetypeapplication/epub+zip");
     const struct Row {
         std::filesystem::path path;
@@ -200,6 +208,8 @@ TEST(OpenTextFileTest, FilesThatAreNotTextAreRefusedAndTheTextStays)
     } rows[] = {
         {picture, Q(picture) + " 不是文本文件（而是图片、音频、压缩包或程序等），无法朗读。请选择一个文本文件。"},
         {book, Q(book) + " 不是有效的 EPUB 电子书（压缩包已损坏，或缺少书的组成部分），无法打开。"},
+        {damaged, Q(damaged) + " 不是有效的 EPUB 电子书（压缩包已损坏，或缺少书的组成部分），无法打开。"},
+        {noPackage, "EPUB 电子书 " + Q(noPackage) + " 的包文件（书的内容清单）无法读取，无法打开。"},
     };
     for (const Row& row : rows) {
         CVelmoraDlg dlg;
