@@ -140,11 +140,8 @@ std::string SaveFailures(const SaveSummary& summary)
         others.emplace_back("the record to resume by");
     if (others.empty())
         return first;
-    std::string list;
-    for (std::size_t i = 0; i < others.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == others.size() ? " and " : ", ") + others[i];
-    return first + " (and " + list + (others.size() == 1 && audio + subtitles <= 1 ? " was" : " were") +
-           " not saved)";
+    return first + " (and " + ListedInWords(others) +
+           (others.size() == 1 && audio + subtitles <= 1 ? " was" : " were") + " not saved)";
 }
 
 }  // namespace

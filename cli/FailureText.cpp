@@ -48,13 +48,21 @@ std::string NotRegularCause(const std::string& path)
 // Parts of a book by their paths in its archive: "a, b and c".
 std::string PartList(const std::vector<std::string>& parts)
 {
-    std::string list;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + PathForDisplay(parts[i]);
-    return list;
+    std::vector<std::string> shown;
+    for (const std::string& part : parts)
+        shown.push_back(PathForDisplay(part));
+    return ListedInWords(shown);
 }
 
 }  // namespace
+
+std::string ListedInWords(const std::vector<std::string>& items)
+{
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return list;
+}
 
 std::string CauseOf(const engine::Error& error, const std::string& path)
 {

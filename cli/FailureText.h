@@ -16,6 +16,9 @@ std::string CauseOf(const engine::Error& error, const std::string& path);
 // Why an input could not be converted; `inputName` as the user sees it.
 std::string ReadFailure(const TextFileRead& read, const std::string& inputName);
 
+// "a", "a and b", "a, b and c".
+std::string ListedInWords(const std::vector<std::string>& items);
+
 // What was read of an input that is less than it holds (a book's parts left
 // out, its names cut), one line each.
 std::vector<std::string> ReadWarnings(const TextFileRead& read, const std::string& inputName);

@@ -76,10 +76,7 @@ std::optional<ResumeRefused> ResumeRefusal(const std::string& shownFolder, const
     }
     const std::vector<std::string> differing = DifferingSettings(record->settings, settings);
     if (!differing.empty()) {
-        std::string names;
-        for (std::size_t i = 0; i < differing.size(); ++i)
-            names += (i == 0 ? "" : i + 1 == differing.size() ? " and " : ", ") + differing[i];
-        return ResumeRefused{"cannot resume the conversion in " + shownFolder + ": its " + names +
+        return ResumeRefused{"cannot resume the conversion in " + shownFolder + ": its " + ListedInWords(differing) +
                                  (differing.size() == 1 ? " differs" : " differ") +
                                  " from the run that stopped; give the options it was made with, or use "
                                  "--overwrite to convert anew",

@@ -20,17 +20,6 @@
 using namespace testsupport;
 namespace fs = std::filesystem;
 
-namespace {
-
-const fs::path kCli = TEMBRIX_CLI_PATH;
-
-std::string Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos ? std::string() : "\"" + part + "\" not in: " + text;
-}
-
-}  // namespace
-
 TEST(ConvertFaultsTest, ASplitNeverWritesOverItsOwnText)
 {
     TempDir dir;

@@ -23,13 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kCli = TEMBRIX_CLI_PATH;
-
-std::string Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos ? std::string() : "\"" + part + "\" not in: " + text;
-}
-
 // Runs tembrix-cli with `args`, its messages into `messages`; a run that has
 // not ended within `seconds` is killed, and its status is then -1.
 ProcessResult CliWithin(const std::vector<std::string>& args, const fs::path& messages, double seconds = 90)
