@@ -10,9 +10,10 @@
 // a few samples at every voiced sound. So this process only starts the engine
 // and loads voices, and reads nothing itself: each text is read by a process
 // forked from it, a reader, with the engine as it was before any text, and a
-// text sounds the same whatever was read before it. A fork costs about a
-// millisecond; starting the engine and loading a voice, which the readers
-// inherit, about fifty.
+// text sounds the same whatever was read before it. A reader costs a few
+// milliseconds of processor time (the fork, and the pages of the engine it
+// writes to); starting the engine and loading a voice, which the readers
+// inherit, would cost tens.
 
 #include "engine/synthesis/EspeakEngine.h"
 #include "engine/synthesis/SynthesisProtocol.h"
@@ -31,6 +32,36 @@ namespace {
 
 constexpr std::size_t kBlockSamples = 65536;  // about three seconds
 
+// Synthesises the parts of a request and sends their audio and the result on
+// `channel`; false when the other end has gone.
+bool Answer(int channel, const std::vector<engine::SynthesisPart>& parts)
+{
+    engine::Result<> result;
+    bool parentGone = false;
+    // The engine gives 50 ms at a time; the audio is sent in blocks of a few
+    // seconds, so that the parent is woken a few times a piece rather than
+    // hundreds.
+    std::vector<std::int16_t> block;
+    auto send = [&] {
+        parentGone = parentGone || !engine::WriteAudioReply(channel, block.data(), block.size());
+        block.clear();
+        return !parentGone;
+    };
+    for (const engine::SynthesisPart& part : parts) {
+        result = engine::EspeakEngine::Instance().Synthesize(
+            part.text, part.voice, part.wordsPerMinute, part.endPause,
+            [&](const std::int16_t* samples, std::size_t count) {
+                block.insert(block.end(), samples, samples + count);
+                return block.size() < kBlockSamples || send();
+            });
+        if (parentGone)
+            return false;
+        if (!result.Ok())
+            break;
+    }
+    return (block.empty() || send()) && engine::WriteEndReply(channel, result);
+}
+
 // Reads the requests on `channel` and answers them, until the input ends.
 int Serve(int channel)
 {
@@ -41,31 +72,8 @@ int Serve(int channel)
         if (endOfInput)
             return 0;
         if (!request)
-            return 1;  // not a request: the parent counts the worker as failed
-        engine::Result<> result;
-        bool parentGone = false;
-        // The engine gives 50 ms at a time; the audio is sent in blocks of a
-        // few seconds, so that the parent is woken a few times a piece rather
-        // than hundreds.
-        std::vector<std::int16_t> block;
-        auto send = [&] {
-            parentGone = parentGone || !engine::WriteAudioReply(channel, block.data(), block.size());
-            block.clear();
-            return !parentGone;
-        };
-        for (const engine::SynthesisPart& part : *request) {
-            result = engine::EspeakEngine::Instance().Synthesize(
-                part.text, part.voice, part.wordsPerMinute, part.endPause,
-                [&](const std::int16_t* samples, std::size_t count) {
-                    block.insert(block.end(), samples, samples + count);
-                    return block.size() < kBlockSamples || send();
-                });
-            if (parentGone)
-                return 0;
-            if (!result.Ok())
-                break;
-        }
-        if ((!block.empty() && !send()) || !engine::WriteEndReply(channel, result))
+            return 1;
+        if (!Answer(channel, *request))
             return 0;
     }
 }
@@ -180,8 +188,14 @@ int main(int argc, char** argv)
             // A voice the reader cannot load fails in the reader, as its answer.
             if (!request->empty())
                 (void)engine::EspeakEngine::Instance().LoadVoice(request->front().voice);
-            if (!StartReader(reader))
-                return 1;
+            // Where no process can be forked (the system allows this user no
+            // more), this one reads the piece itself; its engine then carries
+            // what it read into the readers forked after.
+            if (!StartReader(reader)) {
+                if (!Answer(channel, *request))
+                    return 0;
+                continue;
+            }
         }
         if (!engine::WriteRequest(reader.socket, *request, false) || !PassAnswer(reader.socket, channel))
             return 0;
