@@ -39,7 +39,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: save_bench TEXT OUT wav|mp3|opus|ogg|flac one|chapters [JOBS]\n");
         return 2;
     }
-    // Engines synthesising at once: 1 keeps synthesis in this process.
+    // Engines synthesising at once, each a worker process; default: one a core.
     engine::VoiceOptions options;
     if (argc == 6)
         options.synthesisJobs = static_cast<unsigned>(std::atoi(argv[5]));

@@ -26,7 +26,13 @@ public:
     Result<> ReadAt(std::uint64_t offset, void* data, std::size_t bytes) const;
     // The end of the furthest byte written.
     std::uint64_t Size() const { return m_size; }
-    // Closes the file; its result tells whether all of it reached the disk.
+    // Keeps room on the disk for the file to grow to `end` bytes without
+    // making it longer, so that writes up to there cannot fail for want of
+    // room; a full disk, or a limit on file size that `end` passes, fails as
+    // a write would. False when the file system keeps no room in advance.
+    Result<bool> Reserve(std::uint64_t end);
+    // Closes the file, giving back the room kept and not written; its result
+    // tells whether all of it reached the disk.
     Result<> Close();
     // Closes and removes the file.
     void Discard();
@@ -35,6 +41,8 @@ private:
     int m_fd = -1;
     std::string m_path;
     std::uint64_t m_size = 0;
+    std::uint64_t m_reserved = 0;  // the end of the room kept on the disk
+    bool m_keptRoom = false;       // whether any was asked for
 };
 
 // The failure of creating a file at `path` from the error CreateLockedFile

@@ -2,6 +2,13 @@
 // MP4, with iTunes tags and chapters. Every byte goes through a ByteFile, so
 // the file is locked while it is written, and a failure of the disk is the
 // writer's result rather than a message from FFmpeg.
+//
+// An MP4 file plays only with its index, which the muxer writes after the
+// audio, at the end. So that a disk that fills up still leaves a file that
+// plays, room for that index is kept on the disk ahead of the audio: before
+// each packet goes to the muxer, the room for it and for the index of all the
+// packets so far is reserved, and when there is none the audio stops there
+// and the index goes into the room kept.
 
 #include "platform/base/OneLine.h"
 #include "platform/base/Utf.h"
@@ -43,6 +50,18 @@ constexpr char kScaleFactorSearch[] = "fast";
 // The bytes FFmpeg gathers before it hands them to the file: few writes to
 // the disk, little memory.
 constexpr int kIoBufferBytes = 64 * 1024;
+
+// The room kept for the index at the end, beyond the audio: the index of
+// the tracks and the chapter track without their samples, with a wide margin
+// (it takes about 1.5 KB); its entries for each packet of audio (its size,
+// and its time and place where those change: 4 bytes and a few more); those
+// for each tag and each chapter beside their text; and the step the room
+// grows by, so that it is reserved once in hundreds of packets.
+constexpr std::uint64_t kIndexBytes = 16 * 1024;
+constexpr std::uint64_t kIndexBytesPerPacket = 8;
+constexpr std::uint64_t kIndexBytesPerTag = 64;
+constexpr std::uint64_t kIndexBytesPerChapter = 96;
+constexpr std::uint64_t kRoomStep = 64 * 1024;
 
 // The Nero chapter list that the muxer writes beside the chapter track gives
 // each title one byte of length and cuts a longer one wherever the byte falls;
@@ -98,8 +117,11 @@ public:
         QuietFfmpeg();
         m_rate = rate;
         m_chapterTitles.reserve(tags.chapterTitles.size());
-        for (const std::u16string& title : tags.chapterTitles)
+        for (const std::u16string& title : tags.chapterTitles) {
             m_chapterTitles.push_back(Utf8Prefix(TagText(title), kMaxChapterTitleBytes));
+            // Each title is in the chapter track's sample and in the Nero list.
+            m_textIndexBytes += kIndexBytesPerChapter + 2 * m_chapterTitles.back().size();
+        }
 
         if (Result<> hr = SetUp(rate, channels, tags); !hr.Ok())
             return hr;
@@ -161,12 +183,18 @@ public:
             (void)EncodeFilled();  // the last frame may be short
         if (m_status.Ok())
             (void)Encode(nullptr);  // what the encoder still holds
-        if (m_status.Ok())
-            (void)AddChapters();
-        if (m_status.Ok()) {
-            const int ended = av_write_trailer(m_format);
-            if (ended < 0 && m_status.Ok())
-                m_status = FfmpegError(ended);
+        // A save stopped by a full disk still gets its index, in the room
+        // kept for it, so that the audio before the stop plays; its failure
+        // stays the writer's result.
+        if (m_status.Ok() || m_outOfRoom) {
+            Result<> ended = AddChapters();
+            if (ended.Ok()) {
+                const int written = av_write_trailer(m_format);
+                if (written < 0)
+                    ended = FfmpegError(written);
+            }
+            if (!ended.Ok() && m_status.Ok())
+                m_status = ended;
         }
         FreeFfmpeg();
         const Result<> closed = m_out.Close();
@@ -220,8 +248,10 @@ private:
             return FfmpegError(made);
 
         auto tag = [&](const char* key, const std::string& value) {
-            if (!value.empty())
+            if (!value.empty()) {
                 av_dict_set(&m_format->metadata, key, value.c_str(), 0);
+                m_textIndexBytes += kIndexBytesPerTag + value.size();
+            }
         };
         tag("title", TagText(tags.title));
         tag("album", TagText(tags.album));
@@ -282,6 +312,12 @@ private:
                 return m_status;
             if (received < 0)
                 return Fail(received);
+            if (Result<> kept = KeepRoomFor(*m_packet); !kept.Ok()) {
+                av_packet_unref(m_packet);
+                m_outOfRoom = true;
+                return m_status = kept;
+            }
+            const std::int64_t end = m_packet->pts + m_packet->duration;  // in frames
             av_packet_rescale_ts(m_packet, m_encoder->time_base, m_stream->time_base);
             m_packet->stream_index = m_stream->index;
             const int written = av_write_frame(m_format, m_packet);
@@ -290,7 +326,29 @@ private:
                 return Fail(written);
             if (!m_status.Ok())
                 return m_status;
+            ++m_packetsWritten;
+            m_audioEnd = std::max(m_audioEnd, end);
         }
+    }
+
+    // Keeps room on the disk for `packet`, for what the muxer holds before
+    // it, and for the index of all of them. Where the file system keeps no
+    // room ahead, the file is written as it comes.
+    Result<> KeepRoomFor(const AVPacket& packet)
+    {
+        if (!m_reserving)
+            return {};
+        // Where the muxer stands counts what its buffer still holds too.
+        const auto end = static_cast<std::uint64_t>(avio_tell(m_format->pb)) + static_cast<std::uint64_t>(packet.size) +
+                         kIndexBytes + m_textIndexBytes + (m_packetsWritten + 1) * kIndexBytesPerPacket;
+        Result<bool> kept = m_out.Reserve(end + kRoomStep);
+        // The last of the room goes packet by packet.
+        if (!kept.Ok() && kept.GetError().failure == Failure::DiskFull)
+            kept = m_out.Reserve(end);
+        if (!kept.Ok())
+            return kept.GetError();
+        m_reserving = kept.Value();
+        return {};
     }
 
     // Gives the muxer the chapters that have a start, just before the
@@ -305,21 +363,23 @@ private:
     {
         const std::size_t count = std::min(m_chapterTitles.size(), m_chapterStarts.size());
         if (count == 0)
-            return m_status;
+            return {};
         auto** chapters = static_cast<AVChapter**>(av_calloc(count, sizeof(AVChapter*)));
         if (!chapters)
-            return m_status = Error{Failure::OutOfMemory};
+            return Error{Failure::OutOfMemory};
         // The context owns the list from here: avformat_free_context frees
         // each chapter, its metadata and the list, as far as it is filled.
         m_format->chapters = chapters;
         m_format->nb_chapters = 0;
         const AVRational timeBase{1, static_cast<int>(m_rate)};
-        const auto end = static_cast<std::int64_t>(m_framesEncoded);
+        // A save stopped by a full disk ends with the last packet written.
+        const std::int64_t end = m_outOfRoom ? std::min(m_audioEnd, static_cast<std::int64_t>(m_framesEncoded))
+                                             : static_cast<std::int64_t>(m_framesEncoded);
         std::int64_t previous = 0;
         for (std::size_t i = 0; i < count; ++i) {
             auto* chapter = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
             if (!chapter)
-                return m_status = Error{Failure::OutOfMemory};
+                return Error{Failure::OutOfMemory};
             chapters[m_format->nb_chapters++] = chapter;
             chapter->id = static_cast<std::int64_t>(i);
             // In frames, exact: the muxer brings them to its own milliseconds.
@@ -327,17 +387,17 @@ private:
             // In order and within the audio, whatever the caller gave. The
             // muxer's chapter track shows its first chapter from the start of
             // the file, whatever its time, so the Nero list says so too.
-            const auto given = static_cast<std::int64_t>(std::min(m_chapterStarts[i], m_framesEncoded));
+            const std::int64_t given = std::min(static_cast<std::int64_t>(m_chapterStarts[i]), end);
             chapter->start = i == 0 ? 0 : std::max(given, previous);
             previous = chapter->start;
             // Every chapter gets a title, empty or not: the muxer writes no
             // sample for a chapter without one, which would shift the rest.
             if (av_dict_set(&chapter->metadata, "title", m_chapterTitles[i].c_str(), 0) < 0)
-                return m_status = Error{Failure::OutOfMemory};
+                return Error{Failure::OutOfMemory};
         }
         for (std::size_t i = 0; i < count; ++i)
             chapters[i]->end = i + 1 < count ? chapters[i + 1]->start : end;
-        return m_status;
+        return {};
     }
 
     Result<> Fail(int code)
@@ -348,15 +408,21 @@ private:
     }
 
     // What FFmpeg's buffer hands on, written where the muxer stands; the
-    // first failure is kept and refuses everything after it.
+    // first failure to write is kept and refuses every write after it. (A
+    // save stopped for want of room still writes its index into the room
+    // kept.)
     static int WritePacket(void* opaque, std::uint8_t* data, int bytes)
     {
         auto* self = static_cast<M4bFileWriter*>(opaque);
-        if (self->m_status.Ok())
-            self->m_status = self->m_out.WriteAt(static_cast<std::uint64_t>(self->m_position), data,
-                                                 static_cast<std::size_t>(bytes));
-        if (!self->m_status.Ok())
+        if (self->m_written.Ok())
+            self->m_written = self->m_out.WriteAt(static_cast<std::uint64_t>(self->m_position), data,
+                                                  static_cast<std::size_t>(bytes));
+        if (!self->m_written.Ok()) {
+            if (self->m_status.Ok())
+                self->m_status = self->m_written;
+            self->m_outOfRoom = false;  // the index would not reach the disk either
             return AVERROR(EIO);
+        }
         self->m_position += bytes;
         return bytes;
     }
@@ -404,12 +470,18 @@ private:
     AVPacket* m_packet = nullptr;
     int m_filled = 0;
     std::uint64_t m_framesEncoded = 0;
+    std::uint64_t m_packetsWritten = 0;  // handed to the muxer
+    std::int64_t m_audioEnd = 0;         // in frames: where the last of them ends
+    std::uint64_t m_textIndexBytes = 0;  // what the tags and chapters add to the index
+    bool m_reserving = true;             // until the file system turns out to keep no room ahead
+    bool m_outOfRoom = false;            // the audio stopped where the room ran out
     unsigned m_rate = 0;
     std::vector<std::string> m_chapterTitles;  // UTF-8
     std::vector<std::uint64_t> m_chapterStarts;
     ByteFile m_out;
     std::int64_t m_position = 0;  // where the muxer writes next
     bool m_open = false;
+    Result<> m_written;  // the first failure to write, if any
     Result<> m_status;
 };
 

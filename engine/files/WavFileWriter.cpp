@@ -73,8 +73,10 @@ public:
         if (fd < 0)
             return CreationError(error, path);
         // The header is rewritten through a descriptor of the same open file,
-        // which holds the lock with it.
-        m_headerFd = ::dup(fd);
+        // which holds the lock with it; like the first, it is closed in the
+        // programs this one starts (a synthesis worker would otherwise hold
+        // the lock for as long as it runs).
+        m_headerFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         errno = 0;
         m_file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
         if (!m_file || m_headerFd < 0) {

@@ -86,19 +86,39 @@ std::vector<EspeakVoice> EspeakEngine::Voices()
     return voices;
 }
 
-Result<> EspeakEngine::Synthesize(const std::string& utf8, const std::string& voice, int wordsPerMinute,
-                                 bool endPause, const AudioCallback& onAudio)
+namespace {
+
+// Loading a voice reads its files and its language's dictionary; it is done
+// only when the voice changes. Called with the engine's lock held.
+Result<> UseVoice(const std::string& voice)
 {
-    if (Result<> hr = Initialize(); !hr.Ok())
-        return hr;
-    std::lock_guard lock(g_engineLock);
-    // Loading a voice reads its files; do it only when the voice changes.
     static std::string loadedVoice;
     if (voice != loadedVoice) {
         if (espeak_SetVoiceByName(voice.c_str()) != EE_OK)
             return Error{Failure::NoSuchVoice, 0, {}, voice};
         loadedVoice = voice;
     }
+    return {};
+}
+
+}  // namespace
+
+Result<> EspeakEngine::LoadVoice(const std::string& voice)
+{
+    if (Result<> hr = Initialize(); !hr.Ok())
+        return hr;
+    std::lock_guard lock(g_engineLock);
+    return UseVoice(voice);
+}
+
+Result<> EspeakEngine::Synthesize(const std::string& utf8, const std::string& voice, int wordsPerMinute,
+                                 bool endPause, const AudioCallback& onAudio)
+{
+    if (Result<> hr = Initialize(); !hr.Ok())
+        return hr;
+    std::lock_guard lock(g_engineLock);
+    if (Result<> hr = UseVoice(voice); !hr.Ok())
+        return hr;
     espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
     SynthesisContext context{&onAudio};
     // Plain UTF-8: no espeakSSML, so angle brackets are text like any other.

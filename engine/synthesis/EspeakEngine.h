@@ -36,6 +36,11 @@ public:
 
     std::vector<EspeakVoice> Voices();
 
+    // Loads a voice, as its first text would; loading one reads nothing
+    // but the voice's files and its language's dictionary, and leaves what
+    // the engine reads next sounding the same.
+    Result<> LoadVoice(const std::string& voice);
+
     // Receives each block of samples; returns false to stop the synthesis.
     using AudioCallback = std::function<bool(const std::int16_t* samples, std::size_t count)>;
 

@@ -87,10 +87,11 @@ bool WriteRecord(int fd, ReplyKind kind, const void* payload, std::uint32_t size
 
 }  // namespace
 
-bool WriteRequest(int fd, const std::vector<SynthesisPart>& parts)
+bool WriteRequest(int fd, const std::vector<SynthesisPart>& parts, bool startsText)
 {
     std::vector<std::uint8_t> out;
     Put<std::uint32_t>(out, static_cast<std::uint32_t>(parts.size()));
+    Put<std::uint8_t>(out, startsText ? 1 : 0);
     for (const SynthesisPart& part : parts) {
         Put<std::int32_t>(out, part.wordsPerMinute);
         Put<std::uint8_t>(out, part.endPause ? 1 : 0);
@@ -100,17 +101,20 @@ bool WriteRequest(int fd, const std::vector<SynthesisPart>& parts)
     return WriteAll(fd, out.data(), out.size());
 }
 
-std::optional<std::vector<SynthesisPart>> ReadRequest(int fd, bool& endOfInput)
+std::optional<std::vector<SynthesisPart>> ReadRequest(int fd, bool& endOfInput, bool& startsText)
 {
     endOfInput = false;
+    startsText = false;
     std::uint32_t count = 0;
     const int first = ReadExactly(fd, &count, sizeof count);
     if (first == 0) {
         endOfInput = true;
         return std::vector<SynthesisPart>{};
     }
-    if (first < 0 || count > kMaxParts)
+    std::uint8_t starts = 0;
+    if (first < 0 || count > kMaxParts || !Get(fd, starts))
         return std::nullopt;
+    startsText = starts != 0;
     std::vector<SynthesisPart> parts(count);
     for (SynthesisPart& part : parts) {
         std::int32_t speed = 0;

@@ -1,7 +1,9 @@
 #pragma once
 // What the voice and a synthesis worker process say to each other over a
 // local socket. The voice sends a request: the parts of one piece of text,
-// each with the engine voice and speed to read it at. The worker answers with
+// each with the engine voice and speed to read it at, and whether the piece is
+// the first this worker gets of a text (read by an engine that has read
+// nothing before it). The worker answers with
 // the piece's audio (22050 Hz mono 16-bit samples, in blocks as the engine
 // makes them) and then an end record carrying the synthesis result. Both ends
 // run on the same machine from the same build, so numbers are in the host's
@@ -26,15 +28,16 @@ struct SynthesisPart {
     bool operator==(const SynthesisPart&) const = default;
 };
 
-// Writes a request to a blocking descriptor: u32 part count, then for each
-// part i32 speed, u8 end pause, u32 voice length, the voice, u32 text length,
-// the text. False when the other end has gone.
-bool WriteRequest(int fd, const std::vector<SynthesisPart>& parts);
+// Writes a request to a blocking descriptor: u32 part count, u8 whether it
+// starts a text, then for each part i32 speed, u8 end pause, u32 voice length,
+// the voice, u32 text length, the text. False when the other end has gone.
+bool WriteRequest(int fd, const std::vector<SynthesisPart>& parts, bool startsText);
 
-// Reads one request from a blocking descriptor. Empty on a clean end of input
-// before a request starts; nullopt when the input ends inside one or is not a
-// request (a voice or text longer than the protocol allows).
-std::optional<std::vector<SynthesisPart>> ReadRequest(int fd, bool& endOfInput);
+// Reads one request, and no byte more, from a blocking descriptor. Empty on a
+// clean end of input before a request starts; nullopt when the input ends
+// inside one or is not a request (a voice or text longer than the protocol
+// allows).
+std::optional<std::vector<SynthesisPart>> ReadRequest(int fd, bool& endOfInput, bool& startsText);
 
 // Reply records: u32 kind, u32 payload length, the payload. A worker says
 // Ready, with no payload, once its engine has started, before any request.

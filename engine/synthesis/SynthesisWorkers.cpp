@@ -184,9 +184,9 @@ bool SynthesisWorkers::EnsureStarted()
 
 SynthesisWorkers::Worker* SynthesisWorkers::WorkerFor(long piece)
 {
-    // The same worker takes the same pieces of the same text on every run.
-    // eSpeak NG carries a little state from one text it reads to the next, so
-    // this keeps the audio the same to the sample.
+    // The same worker takes the same pieces of the same text on every run,
+    // each after the ones before it; the engine carries a little state from
+    // one piece to the next, so this keeps the audio the same to the sample.
     for (;;) {
         const auto slot = static_cast<std::size_t>(piece % static_cast<long>(m_count));
         if (slot < m_workers.size())
@@ -262,6 +262,8 @@ Result<> SynthesisWorkers::Synthesize(const NextPiece& next, const PieceStarts& 
                                      const Cancelled& cancelled)
 {
     ReapIdle();
+    for (Worker& worker : m_workers)
+        worker.inText = false;
     // Pieces read ahead of the one being delivered: enough to keep every
     // worker busy while the audio of finished ones waits its turn.
     const std::size_t windowSize = 3 * static_cast<std::size_t>(m_count);
@@ -294,12 +296,13 @@ Result<> SynthesisWorkers::Synthesize(const NextPiece& next, const PieceStarts& 
                 return Error{Failure::WorkerFailed};  // not one could start
             if (worker->piece >= 0)
                 continue;  // its earlier piece first
-            if (!WriteRequest(worker->socket, pending.piece.parts)) {
+            if (!WriteRequest(worker->socket, pending.piece.parts, !worker->inText)) {
                 StopAll();
                 return Error{Failure::WorkerFailed};
             }
             worker->piece = pending.index;
             worker->silent = std::chrono::milliseconds(0);
+            worker->inText = true;
             pending.sent = true;
         }
 

@@ -9,6 +9,10 @@
 // dies or stops answering fails the text being synthesised, and then every
 // worker is stopped, as when the text is cancelled, so none is left running.
 // A worker also ends by itself when its parent goes.
+//
+// Each worker reads each text with an engine that has read nothing before it
+// (see the worker's main.cpp), so a text sounds the same whatever was read
+// before it, and a conversion resumed in a new process gives the same files.
 
 #include "engine/synthesis/SynthesisProtocol.h"
 
@@ -82,6 +86,7 @@ private:
         ReplyReader replies;
         long piece = -1;  // the index of the piece it synthesises, or -1 when idle
         std::chrono::milliseconds silent{0};
+        bool inText = false;  // it has had a piece of the text being synthesised
     };
     struct Pending {
         SynthesisPiece piece;

@@ -250,10 +250,12 @@ void SpeakingVoice::Run()
     }
 }
 
-SynthesisWorkers* SpeakingVoice::WorkersFor(const Output& output, std::size_t textUnits)
+SynthesisWorkers* SpeakingVoice::WorkersFor(const Output& output)
 {
     const unsigned jobs = m_options.synthesisJobs > 0 ? m_options.synthesisJobs : SynthesisJobsForThisMachine();
-    if (output.PlaysLive() || jobs < 2 || textUnits <= kSpeechPieceUnits)
+    // A file is read by engines that have read nothing before its text, one
+    // job or many, so that it sounds the same whatever was read before it.
+    if (output.PlaysLive())
         return nullptr;
     if (!m_workers || m_workers->Count() != jobs) {
         std::string program = m_options.workerProgram.empty() ? SynthesisWorkerProgram() : m_options.workerProgram;
@@ -336,7 +338,7 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
     };
 
     Result<> synthesized;
-    if (SynthesisWorkers* workers = WorkersFor(output, item.text.size()))
+    if (SynthesisWorkers* workers = WorkersFor(output))
         synthesized = workers->Synthesize(nextPiece, pieceStarts, audio, stopped);
     else
         synthesized = SynthesizeHere(nextPiece, pieceStarts, audio, stopped);

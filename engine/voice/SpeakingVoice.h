@@ -59,9 +59,9 @@ private:
     Result<> SpeakItem(const Item& item, std::uint64_t generation);
     Result<> TakeFailureOfCaller();
     // The worker processes for a text spoken into `output`, or null when the
-    // text is better synthesised here: for a device, a short text, one job,
-    // or where no worker can start.
-    SynthesisWorkers* WorkersFor(const Output& output, std::size_t textUnits);
+    // text is synthesised here: for a device, where speed matters more than
+    // that every text sounds the same, or where no worker can start.
+    SynthesisWorkers* WorkersFor(const Output& output);
 
     const VoiceOptions m_options;
     mutable std::mutex m_lock;

@@ -51,8 +51,8 @@ public:
 };
 
 struct VoiceOptions {
-    // Engines for a long text spoken into a file: 0 for one a core; 1
-    // synthesises in this process, as speech to the device always is.
+    // Engines for a text spoken into a file, each a worker process: 0 for
+    // one a core. Speech to the device is synthesised in this process.
     unsigned synthesisJobs = 0;
     // The worker program; empty for the installed one.
     std::string workerProgram;

@@ -114,20 +114,53 @@ TEST(ConvertCommandTest, CommandLinesAndWhatTheyMake)
 TEST(ConvertCommandTest, AFullDiskNamesTheFileAndItsCause)
 {
     TempDir dir;
-    fs::create_directory(dir / "disk");
-    SmallDisk disk(dir / "disk");
-    WriteBytes(dir / "long.txt", kGbkText + kGbkText + kGbkText + kGbkText);
-    const ProcessResult result = Cli({"convert", "--quiet", (dir / "long.txt").string(), "-o", (dir / "disk/long.wav").string()});
-    EXPECT_EQ(result.exitStatus, 4) << result.err;
-    EXPECT_NE(result.err.find((dir / "disk/long.wav").string() + " was not saved whole: the disk is full"),
-              std::string::npos)
-        << result.err;
+    // Minutes of speech, more than 256 KiB hold even as M4B.
+    WriteBytes(dir / "long.txt", "第一回\n" + Utf16ToUtf8(LongText(600)));
+    for (const std::string name : {"long.wav", "long.m4b"}) {
+        const fs::path folder = dir / ("disk-" + name);
+        SmallDisk disk(folder);
+        const fs::path out = folder / name;
+        const ProcessResult result = Cli({"convert", "--quiet", (dir / "long.txt").string(), "-o", out.string()});
+        EXPECT_EQ(result.exitStatus, 4) << name << ": " << result.err;
+        EXPECT_NE(result.err.find(out.string() + " was not saved whole: the disk is full"), std::string::npos)
+            << result.err;
+        if (name.ends_with(".wav")) {
+            const WavInfo info = ReadWav(out);
+            EXPECT_GT(info.seconds, 1.0);
+            EXPECT_EQ(info.decodedFrames, info.frames);
+            continue;
+        }
+        // The M4B's index is written into the room kept for it: FFmpeg reads
+        // every packet it lists, and the chapter mark the audio reached.
+        const std::string probed = RunProcess({"/usr/bin/ffprobe", "-v", "error", "-count_packets", "-select_streams",
+                                               "a", "-show_entries", "stream=duration,nb_frames,nb_read_packets",
+                                               "-show_entries", "chapter_tags=title", "-of", "default=nw=1",
+                                               out.string()},
+                                              {})
+                                       .out;
+        long long frames = 0, read = -1;
+        double seconds = 0;
+        std::istringstream lines(probed);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("duration="))
+                seconds = std::stod(line.substr(9));
+            else if (line.starts_with("nb_frames="))
+                frames = std::stoll(line.substr(10));
+            else if (line.starts_with("nb_read_packets="))
+                read = std::stoll(line.substr(16));
+        }
+        EXPECT_GT(seconds, 10.0) << probed;
+        EXPECT_GT(frames, 0) << probed;
+        EXPECT_EQ(read, frames) << probed;
+        EXPECT_NE(probed.find("TAG:title=第一回"), std::string::npos) << probed;
+    }
 
     // Numbered files with subtitles: the first failure is named, the rest
     // counted as the kinds of file they are.
-    std::filesystem::remove(dir / "disk/long.wav");
+    WriteBytes(dir / "short.txt", kGbkText + kGbkText + kGbkText + kGbkText);
+    SmallDisk disk(dir / "disk-split");
     const ProcessResult split = Cli({"convert", "--quiet", "--split", "10", "--subtitles", "lrc",
-                                     (dir / "long.txt").string(), "-o", (dir / "disk/book").string()});
+                                     (dir / "short.txt").string(), "-o", (dir / "disk-split/book").string()});
     EXPECT_EQ(split.exitStatus, 4) << split.err;
     EXPECT_TRUE(std::regex_search(split.err, std::regex(" was not saved whole: the disk is full \\(and [0-9]+ further "
                                                         "audio files( and the playlist)? were not saved\\)")))

@@ -235,15 +235,12 @@ TEST(ConvertFaultsTest, AStoppedConversionResumesWhereItStopped)
     const ProcessResult resumed = Cli(convert("bk", {"--resume"}));
     ASSERT_EQ(resumed.exitStatus, 0) << resumed.err;
     EXPECT_EQ(Contains(resumed.out, "(4 files, 2 kept from the run resumed, and a playlist)"), "");
-    // The files made again are read as in the whole conversion. (eSpeak NG's
-    // first text in a process can differ from the same text read later by a
-    // few samples, so their bytes may not be the same.)
+    // The files made again are those of the whole conversion, to the byte:
+    // every text is read by an engine that has read nothing before it.
     for (int k = 1; k <= 4; ++k) {
-        const WavInfo made = ReadWav(dir / "bk" / ("bk" + std::to_string(k) + ".wav"));
-        const WavInfo whole = ReadWav(dir / "whole" / ("whole" + std::to_string(k) + ".wav"));
-        ASSERT_TRUE(made.opened) << "file " << k;
-        EXPECT_EQ(made.decodedFrames, made.frames) << "file " << k;
-        EXPECT_NEAR(made.seconds, whole.seconds, 0.05) << "file " << k;
+        const std::string made = ReadBytes(dir / "bk" / ("bk" + std::to_string(k) + ".wav"));
+        EXPECT_GT(made.size(), 100000u) << "file " << k;
+        EXPECT_TRUE(made == ReadBytes(dir / "whole" / ("whole" + std::to_string(k) + ".wav"))) << "file " << k;
     }
     auto withoutLengths = [](std::string playlist) {
         for (std::size_t at = 0; (at = playlist.find("#EXTINF:", at)) != std::string::npos;)

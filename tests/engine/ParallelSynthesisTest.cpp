@@ -132,22 +132,23 @@ TEST_F(ParallelSynthesisTest, WorkersGiveTheSameAudioInTextOrder)
     const struct Row {
         const char* name;
         std::u16string text;
-        bool usesWorkers;
         bool sentencesInOrder;
     } rows[] = {
-        {"sentences of different lengths, numbers and English words", SentencesOfDifferentLengths(), true, true},
-        {"one long sentence without a sentence end", Repeat(u"我们一起去公园散步看花", 50), true, false},
-        {"a text shorter than a piece", u"你好，世界。", false, true},
+        {"sentences of different lengths, numbers and English words", SentencesOfDifferentLengths(), true},
+        {"one long sentence without a sentence end", Repeat(u"我们一起去公园散步看花", 50), false},
+        {"a text shorter than a piece", u"你好，世界。", true},
     };
     TempDir dir;
     for (const Row& row : rows) {
-        const std::shared_ptr<engine::Voice> single = MakeEngineVoice(1);
+        std::shared_ptr<engine::Voice> single = MakeEngineVoice(1);
         ASSERT_TRUE(SpeakIntoWav(*single, dir / "single.wav", kMono, row.text).Ok()) << row.name;
+        single.reset();
 
         std::shared_ptr<engine::Voice> parallel = MakeEngineVoice(2);
         ASSERT_TRUE(SpeakIntoWav(*parallel, dir / "parallel.wav", kMono, row.text).Ok()) << row.name;
-        // The workers stay for the voice's next text, and end with the voice.
-        EXPECT_EQ(!ChildProcesses(kWorker).empty(), row.usesWorkers) << row.name;
+        // Every text for a file is read by workers, a short one too; they
+        // stay for the voice's next text, and end with the voice.
+        EXPECT_FALSE(ChildProcesses(kWorker).empty()) << row.name;
         parallel.reset();
         EXPECT_TRUE(ChildProcesses(kWorker).empty()) << row.name;
 

@@ -3,20 +3,149 @@
 // keeps its state in globals, so one process can run only one). It reads
 // requests on descriptor 0, a socket its parent made, and answers on the same
 // descriptor; it ends when the parent closes the socket or dies.
+//
+// eSpeak NG carries a little state from one text it reads to the next, in
+// variables of its own that nothing resets but a new process (the phase of
+// its pitch flutter among them); it shifts the timing of everything after by
+// a few samples at every voiced sound. So this process only starts the engine
+// and loads voices, and reads nothing itself: each text is read by a process
+// forked from it, a reader, with the engine as it was before any text, and a
+// text sounds the same whatever was read before it. A reader costs a few
+// milliseconds of processor time (the fork, and the pages of the engine it
+// writes to); starting the engine and loading a voice, which the readers
+// inherit, would cost tens.
 
 #include "engine/synthesis/EspeakEngine.h"
 #include "engine/synthesis/SynthesisProtocol.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::size_t kBlockSamples = 65536;  // about three seconds
+
+// Synthesises the parts of a request and sends their audio and the result on
+// `channel`; false when the other end has gone.
+bool Answer(int channel, const std::vector<engine::SynthesisPart>& parts)
+{
+    engine::Result<> result;
+    bool parentGone = false;
+    // The engine gives 50 ms at a time; the audio is sent in blocks of a few
+    // seconds, so that the parent is woken a few times a piece rather than
+    // hundreds.
+    std::vector<std::int16_t> block;
+    auto send = [&] {
+        parentGone = parentGone || !engine::WriteAudioReply(channel, block.data(), block.size());
+        block.clear();
+        return !parentGone;
+    };
+    for (const engine::SynthesisPart& part : parts) {
+        result = engine::EspeakEngine::Instance().Synthesize(
+            part.text, part.voice, part.wordsPerMinute, part.endPause,
+            [&](const std::int16_t* samples, std::size_t count) {
+                block.insert(block.end(), samples, samples + count);
+                return block.size() < kBlockSamples || send();
+            });
+        if (parentGone)
+            return false;
+        if (!result.Ok())
+            break;
+    }
+    return (block.empty() || send()) && engine::WriteEndReply(channel, result);
+}
+
+// Reads the requests on `channel` and answers them, until the input ends.
+int Serve(int channel)
+{
+    for (;;) {
+        bool endOfInput = false;
+        bool startsText = false;
+        const auto request = engine::ReadRequest(channel, endOfInput, startsText);
+        if (endOfInput)
+            return 0;
+        if (!request)
+            return 1;
+        if (!Answer(channel, *request))
+            return 0;
+    }
+}
+
+// The process that reads the pieces of one text, and the socket to it.
+struct Reader {
+    pid_t pid = -1;
+    int socket = -1;
+};
+
+bool StartReader(Reader& reader)
+{
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return false;
+    const pid_t self = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // A reader ends with this process, as this one ends with the program.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != self)
+            _exit(0);
+        close(ends[0]);
+        close(0);
+        _exit(Serve(ends[1]));
+    }
+    close(ends[1]);
+    if (pid < 0) {
+        close(ends[0]);
+        return false;
+    }
+    reader.pid = pid;
+    reader.socket = ends[0];
+    return true;
+}
+
+void EndReader(Reader& reader)
+{
+    if (reader.socket >= 0)
+        close(reader.socket);  // it ends when its input does
+    if (reader.pid > 0) {
+        while (waitpid(reader.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    reader = Reader{};
+}
+
+// Passes the reader's answer to a request on to the parent, to its end
+// record; false when either has gone or the answer is not one.
+bool PassAnswer(int from, int to)
+{
+    engine::ReplyReader replies;
+    std::uint8_t buffer[65536];
+    for (;;) {
+        std::optional<engine::ReplyReader::Record> record;
+        if (!replies.Next(record))
+            return false;
+        if (record && record->kind == engine::ReplyKind::Audio) {
+            if (!engine::WriteAudioReply(to, record->samples.data(), record->samples.size()))
+                return false;
+            continue;
+        }
+        if (record)
+            return record->kind == engine::ReplyKind::End && engine::WriteEndReply(to, record->result);
+        const ssize_t n = read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        replies.Feed(buffer, static_cast<std::size_t>(n));
+    }
+}
 
 }  // namespace
 
@@ -45,37 +174,30 @@ int main(int argc, char** argv)
     // program instead.
     if (!engine::EspeakEngine::Instance().Initialize().Ok() || !engine::WriteReadyReply(channel))
         return 1;
+    Reader reader;
     for (;;) {
         bool endOfInput = false;
-        const auto request = engine::ReadRequest(channel, endOfInput);
+        bool startsText = false;
+        const auto request = engine::ReadRequest(channel, endOfInput, startsText);
         if (endOfInput)
             return 0;
         if (!request)
             return 1;  // not a request: the parent counts the worker as failed
-        engine::Result<> result;
-        bool parentGone = false;
-        // The engine gives 50 ms at a time; the audio is sent in blocks of a
-        // few seconds, so that the parent is woken a few times a piece rather
-        // than hundreds.
-        std::vector<std::int16_t> block;
-        auto send = [&] {
-            parentGone = parentGone || !engine::WriteAudioReply(channel, block.data(), block.size());
-            block.clear();
-            return !parentGone;
-        };
-        for (const engine::SynthesisPart& part : *request) {
-            result = engine::EspeakEngine::Instance().Synthesize(
-                part.text, part.voice, part.wordsPerMinute, part.endPause,
-                [&](const std::int16_t* samples, std::size_t count) {
-                    block.insert(block.end(), samples, samples + count);
-                    return block.size() < kBlockSamples || send();
-                });
-            if (parentGone)
-                return 0;
-            if (!result.Ok())
-                break;
+        if (startsText || reader.pid < 0) {
+            EndReader(reader);
+            // A voice the reader cannot load fails in the reader, as its answer.
+            if (!request->empty())
+                (void)engine::EspeakEngine::Instance().LoadVoice(request->front().voice);
+            // Where no process can be forked (the system allows this user no
+            // more), this one reads the piece itself; its engine then carries
+            // what it read into the readers forked after.
+            if (!StartReader(reader)) {
+                if (!Answer(channel, *request))
+                    return 0;
+                continue;
+            }
         }
-        if ((!block.empty() && !send()) || !engine::WriteEndReply(channel, result))
+        if (!engine::WriteRequest(reader.socket, *request, false) || !PassAnswer(reader.socket, channel))
             return 0;
     }
 }
