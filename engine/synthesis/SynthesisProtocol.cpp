@@ -14,6 +14,8 @@ namespace {
 constexpr std::uint32_t kMaxParts = 4096;
 constexpr std::uint32_t kMaxString = 1 << 20;
 constexpr std::uint32_t kMaxPayload = 1 << 22;
+// A minute of silence after a part: far past the longest pause.
+constexpr std::uint32_t kMaxSilence = 60 * 22050;
 
 template <typename T>
 void Put(std::vector<std::uint8_t>& out, T value)
@@ -94,6 +96,8 @@ bool WriteRequest(int fd, const std::vector<SynthesisPart>& parts)
     for (const SynthesisPart& part : parts) {
         Put<std::int32_t>(out, part.wordsPerMinute);
         Put<std::uint8_t>(out, part.endPause ? 1 : 0);
+        Put<std::uint8_t>(out, part.quietEdges ? 1 : 0);
+        Put<std::uint32_t>(out, part.silenceAfter);
         PutString(out, part.voice);
         PutString(out, part.text);
     }
@@ -115,10 +119,13 @@ std::optional<std::vector<SynthesisPart>> ReadRequest(int fd, bool& endOfInput)
     for (SynthesisPart& part : parts) {
         std::int32_t speed = 0;
         std::uint8_t endPause = 0;
-        if (!Get(fd, speed) || !Get(fd, endPause) || !GetString(fd, part.voice) || !GetString(fd, part.text))
+        std::uint8_t quietEdges = 0;
+        if (!Get(fd, speed) || !Get(fd, endPause) || !Get(fd, quietEdges) || !Get(fd, part.silenceAfter) ||
+            part.silenceAfter > kMaxSilence || !GetString(fd, part.voice) || !GetString(fd, part.text))
             return std::nullopt;
         part.wordsPerMinute = speed;
         part.endPause = endPause != 0;
+        part.quietEdges = quietEdges != 0;
     }
     return parts;
 }

@@ -22,13 +22,18 @@ struct SynthesisPart {
     std::string voice;  // as espeak_SetVoiceByName takes it
     int wordsPerMinute = 175;
     bool endPause = false;
+    // The engine's own quiet at the part's start and end is left out, so
+    // that the silence after it is the only pause (the voices that read
+    // through the front end). A part with no text is that silence alone.
+    bool quietEdges = false;
+    std::uint32_t silenceAfter = 0;  // samples of silence after the part
 
     bool operator==(const SynthesisPart&) const = default;
 };
 
 // Writes a request to a blocking descriptor: u32 part count, then for each
-// part i32 speed, u8 end pause, u32 voice length, the voice, u32 text length,
-// the text. False when the other end has gone.
+// part i32 speed, u8 end pause, u8 quiet edges, u32 samples of silence after
+// it, u32 voice length, the voice, u32 text length, the text. False when the other end has gone.
 bool WriteRequest(int fd, const std::vector<SynthesisPart>& parts);
 
 // Reads one request from a blocking descriptor. Empty on a clean end of input

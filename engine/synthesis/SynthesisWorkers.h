@@ -44,6 +44,10 @@ struct SynthesisPiece {
     std::vector<SynthesisPart> parts;
     unsigned long position = 0;  // where the piece starts in the text, for progress
     unsigned long length = 0;
+    // The piece's audio starts every timed place before this position that
+    // no earlier piece started: those in the marks and blank space before
+    // its words, and its own.
+    unsigned long timedEnd = 0;
 };
 
 class SynthesisWorkers {

@@ -38,8 +38,10 @@ class SpeechObserver {
 public:
     virtual ~SpeechObserver() = default;
     // Places in the text (UTF-16 positions, ascending) where the observer
-    // wants to know when the audio reaches them: a piece starts at each, so
-    // PieceStarted tells its frame. Asked once, as the text begins.
+    // wants to know when the audio reaches them: PieceStarted is called with
+    // each, and the frame where the sound after it starts. Asked once, as
+    // the text begins. For the voices that read through the front end they
+    // change nothing in the audio.
     virtual std::vector<std::size_t> TimedPositions() { return {}; }
     // The piece of the text at `position`, `length` UTF-16 units long, is
     // being spoken now; its audio starts `frame` frames (at the output's
@@ -59,6 +61,9 @@ struct VoiceOptions {
     // A worker silent for this long with a piece to synthesise has hung: its
     // text fails, and every worker is stopped.
     std::chrono::milliseconds workerHangTimeout{30000};
+    // Every pause of the voices that read through the front end is this many
+    // times its usual length (engine/synthesis/Pauses.h), 0.25 to 4.
+    double pauseScale = 1.0;
 };
 
 // The rate adjustment: 0 is the usual speed.

@@ -5,6 +5,7 @@
 // descriptor; it ends when the parent closes the socket or dies.
 
 #include "engine/synthesis/EspeakEngine.h"
+#include "engine/synthesis/PartSynthesis.h"
 #include "engine/synthesis/SynthesisProtocol.h"
 
 #include <csignal>
@@ -64,12 +65,10 @@ int main(int argc, char** argv)
             return !parentGone;
         };
         for (const engine::SynthesisPart& part : *request) {
-            result = engine::EspeakEngine::Instance().Synthesize(
-                part.text, part.voice, part.wordsPerMinute, part.endPause,
-                [&](const std::int16_t* samples, std::size_t count) {
-                    block.insert(block.end(), samples, samples + count);
-                    return block.size() < kBlockSamples || send();
-                });
+            result = engine::SynthesizePart(part, [&](const std::int16_t* samples, std::size_t count) {
+                block.insert(block.end(), samples, samples + count);
+                return block.size() < kBlockSamples || send();
+            });
             if (parentGone)
                 return 0;
             if (!result.Ok())
