@@ -48,6 +48,7 @@ struct SynthesisPiece {
     // no earlier piece started: those in the marks and blank space before
     // its words, and its own.
     unsigned long timedEnd = 0;
+    std::uint32_t quietBefore = 0;  // samples of the pause just before the piece's audio
 };
 
 class SynthesisWorkers {

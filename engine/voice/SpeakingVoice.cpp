@@ -25,6 +25,9 @@ std::uint64_t CallerId()
     return id;
 }
 
+// How far before the first sound after a pause a timed place is put: 25 ms.
+constexpr std::uint64_t kTimedLead = EspeakEngine::kSampleRate / 40;
+
 // Synthesises the pieces one after another on this process's own engine.
 Result<> SynthesizeHere(const SynthesisWorkers::NextPiece& next, const SynthesisWorkers::PieceStarts& starts,
                         const SynthesisWorkers::Audio& audio, const SynthesisWorkers::Cancelled& stopped)
@@ -305,6 +308,7 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
     std::optional<SpeechTextPieces> clausePieces;
     bool sounded = false;           // whether any piece so far has words
     std::uint32_t lastSilence = 0;  // the silence after the last piece with words
+    std::uint32_t quietBefore = 0;  // the silence since then
     if (!reader) {
         nextPiece = [&](SynthesisPiece& out) {
             const std::size_t start = pieces.Position();
@@ -348,14 +352,17 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
             }
             const std::uint32_t pause =
                 lastOfClause ? PauseSamples(clause.pause, speed, m_options.pauseScale) : 0;
+            out.quietBefore = quietBefore;
             if (!out.parts.empty()) {
                 out.parts.back().silenceAfter = pause;
                 sounded = true;
                 lastSilence = pause;
+                quietBefore = pause;
             } else if (sounded && pause > lastSilence) {
                 // Nothing to say between two pauses (a line of asterisks): they
                 // are one run of marks, and the longer pause stands.
                 out.parts.push_back({{}, item.engineVoice, speed, false, true, pause - lastSilence});
+                quietBefore += pause - lastSilence;
                 lastSilence = pause;
             }
             return true;
@@ -369,7 +376,11 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
     auto pieceStarts = [&](const SynthesisPiece& piece) {
         if (!item.observer)
             return;
-        const std::uint64_t frame = samplesMade * layout->rate / EspeakEngine::kSampleRate;
+        // A place after a pause is put a little before the sound, so that
+        // a player that jumps there, or a lossy encoder's spread, does not
+        // clip the sound's start.
+        const std::uint64_t lead = std::min<std::uint64_t>(piece.quietBefore, kTimedLead);
+        const std::uint64_t frame = (samplesMade - lead) * layout->rate / EspeakEngine::kSampleRate;
         const std::size_t end = piece.position + piece.length;
         auto reached = [&](std::size_t place) {
             item.observer->PieceStarted(place, end > place ? end - place : 0, frame);
