@@ -61,6 +61,24 @@ std::u16string PieceTitle(const TextPiece& piece)
            Utf8ToUtf16Replacing(std::to_string(piece.parts)) + u"）";
 }
 
+ChapterContext ChapterContextOf(std::u16string_view text, std::size_t start, std::size_t length,
+                                const std::vector<BookChapter>& bookChapters)
+{
+    ChapterContext context;
+    const std::size_t end = std::min(start + length, text.size());
+    for (const BookChapter& chapter : bookChapters) {
+        if (chapter.start > start && chapter.start < end)
+            context.starts.push_back(chapter.start - start);
+        context.follows = context.follows || chapter.start == end;
+    }
+    std::sort(context.starts.begin(), context.starts.end());
+    if (end < text.size()) {
+        const std::u16string_view after = text.substr(end);
+        context.follows = context.follows || ChapterHeading(after.substr(0, after.find(u'\n'))).has_value();
+    }
+    return context;
+}
+
 std::vector<BookChapter> ChapterMarksOf(std::u16string_view text, const std::vector<BookChapter>& bookChapters,
                                         const std::u16string& untitled)
 {

@@ -70,6 +70,17 @@ private:
     int m_parts = 0;                  // pieces of the current chapter in all
 };
 
+// What the voice pauses at as at a chapter heading in the piece of `text` at
+// `start`, `length` long, besides its heading lines: where the book's own
+// chapters start within it, and whether a chapter (a heading line, or one
+// of the book's) starts right after it.
+struct ChapterContext {
+    std::vector<std::size_t> starts;
+    bool follows = false;
+};
+ChapterContext ChapterContextOf(std::u16string_view text, std::size_t start, std::size_t length,
+                                const std::vector<BookChapter>& bookChapters);
+
 // The chapters one file of the whole text is marked with: where each starts
 // and its title, the text before the first heading titled `untitled`; none
 // when the text has no heading (or the book no chapters of its own).

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -54,8 +55,15 @@ std::uint32_t PauseSamples(Pause pause, int wordsPerMinute, double scale)
     return static_cast<std::uint32_t>(std::llround(seconds * EspeakEngine::kSampleRate));
 }
 
-TextClauses::TextClauses(std::u16string_view text) : m_text(text)
+TextClauses::TextClauses(std::u16string_view text, std::vector<std::size_t> chapterStarts, bool chapterFollows)
+    : m_text(text), m_chapterStarts(std::move(chapterStarts)), m_chapterFollows(chapterFollows)
 {
+}
+
+bool TextClauses::ChapterStartsIn(std::size_t from, std::size_t to) const
+{
+    const auto first = std::lower_bound(m_chapterStarts.begin(), m_chapterStarts.end(), from);
+    return first != m_chapterStarts.end() && *first <= to;
 }
 
 Pause TextClauses::MarkAt(std::size_t i, std::size_t& units) const
@@ -116,7 +124,7 @@ bool TextClauses::Next(TextClause& clause)
                 lineStart = i + 1;
             i += units;
         }
-        m_inHeading = i < m_text.size() && StartsHeadingLine(lineStart);
+        m_inHeading = i < m_text.size() && (StartsHeadingLine(lineStart) || ChapterStartsIn(0, i));
     }
     clause.start = m_pos;
     while (i < m_text.size() && MarkAt(i, units) == Pause::None)
@@ -147,10 +155,16 @@ bool TextClauses::Next(TextClause& clause)
         pause = Longer(pause, Pause::AfterHeading);
         m_inHeading = false;
     }
-    if (lineBreaks > 0 && i < m_text.size() && StartsHeadingLine(lineStart)) {
+    // A chapter starts after these marks: at a heading line, or where the
+    // book's own contents say, which may be a little before or after the
+    // line's start.
+    if (i < m_text.size() &&
+        ((lineBreaks > 0 && StartsHeadingLine(lineStart)) || ChapterStartsIn(clause.wordsEnd + 1, i))) {
         pause = Longer(pause, Pause::BeforeHeading);
         m_inHeading = true;
     }
+    if (i >= m_text.size() && m_chapterFollows)
+        pause = Longer(pause, Pause::BeforeHeading);
     clause.end = i;
     clause.pause = pause;
     m_pos = i;

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -53,7 +54,10 @@ struct TextClause {
 // holds marks), with the pause before it and after it.
 class TextClauses {
 public:
-    explicit TextClauses(std::u16string_view text);
+    // `chapterStarts` (ascending) start a chapter as a heading line does;
+    // with `chapterFollows` the text ends with the pause before a heading.
+    explicit TextClauses(std::u16string_view text, std::vector<std::size_t> chapterStarts = {},
+                         bool chapterFollows = false);
     bool Next(TextClause& clause);
 
 private:
@@ -61,8 +65,12 @@ private:
     // None when it is no mark there.
     Pause MarkAt(std::size_t i, std::size_t& units) const;
     bool StartsHeadingLine(std::size_t lineStart) const;
+    // Whether one of the chapter starts lies in [from, to].
+    bool ChapterStartsIn(std::size_t from, std::size_t to) const;
 
     std::u16string_view m_text;
+    std::vector<std::size_t> m_chapterStarts;
+    bool m_chapterFollows;
     std::size_t m_pos = 0;
     bool m_inHeading = false;  // the clause being read is on a heading line
 };

@@ -303,7 +303,8 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
     // The front end's: the text read clause by clause, each followed by its
     // pause, whatever is timed. A clause longer than a piece is read in
     // pieces with no pause between them.
-    TextClauses clauses(item.text);
+    TextClauses clauses(item.text, item.observer ? item.observer->ChapterStarts() : std::vector<std::size_t>{},
+                        item.observer && item.observer->ChapterFollows());
     TextClause clause;
     std::optional<SpeechTextPieces> clausePieces;
     bool sounded = false;           // whether any piece so far has words

@@ -43,6 +43,13 @@ public:
     // the text begins. For the voices that read through the front end they
     // change nothing in the audio.
     virtual std::vector<std::size_t> TimedPositions() { return {}; }
+    // Chapters the voices that read through the front end pause at as at a
+    // heading line, besides the heading lines they find themselves: where a
+    // book's own chapters start in the text (UTF-16 positions, ascending), and
+    // whether one starts right after its end (the text is one file of a
+    // longer one). Asked once, as the text begins.
+    virtual std::vector<std::size_t> ChapterStarts() { return {}; }
+    virtual bool ChapterFollows() { return false; }
     // The piece of the text at `position`, `length` UTF-16 units long, is
     // being spoken now; its audio starts `frame` frames (at the output's
     // rate) after the text's own. Pieces come in the order of the text.
