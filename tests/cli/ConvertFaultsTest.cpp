@@ -234,6 +234,7 @@ TEST(ConvertFaultsTest, AStoppedConversionResumesWhereItStopped)
         {convert("bk", {"--resume", "--overwrite"}), 2, "--overwrite excludes --resume"},
         {convert("other", {"--resume"}), 2, "holds no record of a conversion that stopped"},
         {convert("bk", {"--resume", "--rate", "3", "--type", "mp3"}), 2, "it was made with another rate, type;"},
+        {convert("bk", {"--resume", "--pause-scale", "2"}), 2, "it was made with another pause scale;"},
     };
     for (const auto& row : refusals) {
         const ProcessResult refused = Cli(row.args);

@@ -7,6 +7,7 @@
 
 #include "engine/files/AudioFile.h"
 #include "engine/synthesis/MandarinFrontEnd.h"
+#include "engine/synthesis/Pauses.h"
 #include "support/EngineSpeech.h"
 #include "support/Corpus.h"
 
@@ -120,6 +121,48 @@ protected:
 };
 
 }  // namespace
+
+TEST(TextClausesTest, ClausesEndAtMarksWithTheLongestPauseOfTheirRun)
+{
+    using engine::Pause;
+    const struct Row {
+        std::u16string text;
+        std::vector<std::size_t> chapterStarts;
+        bool chapterFollows;
+        std::vector<std::pair<std::u16string, Pause>> clauses;
+    } rows[] = {
+        {u"“你好，”他说：“走吧！”", {}, false,
+         {{u"“你好，”", Pause::Clause}, {u"他说：", Pause::List}, {u"“走吧！”", Pause::Sentence}}},
+        {u"\n\n　　开始了？！\n\n　　下一段……\n结束", {}, false,
+         {{u"\n\n　　开始了？！\n\n　　", Pause::Paragraph}, {u"下一段……\n", Pause::Ellipsis}, {u"结束", Pause::None}}},
+        // Numbers, Latin words and abbreviations keep their ASCII marks.
+        {u"共1,234.5元，12:30到U.S.A吧. OK...", {}, false,
+         {{u"共1,234.5元，", Pause::Clause}, {u"12:30到U.S.A吧. ", Pause::Sentence}, {u"OK...", Pause::Ellipsis}}},
+        {u"他说完了。\n第二章 风起\n今天很好", {}, false,
+         {{u"他说完了。\n", Pause::BeforeHeading}, {u"第二章 风起\n", Pause::AfterHeading}, {u"今天很好", Pause::None}}},
+        {u"第一章\n\n今天很好。", {}, true,
+         {{u"第一章\n\n", Pause::Paragraph}, {u"今天很好。", Pause::BeforeHeading}}},
+        // A book's own chapter at a line that is no heading.
+        {u"他说完了。\n山中岁月\n今天很好", {6}, false,
+         {{u"他说完了。\n", Pause::BeforeHeading}, {u"山中岁月\n", Pause::AfterHeading}, {u"今天很好", Pause::None}}},
+    };
+    for (const Row& row : rows) {
+        engine::TextClauses clauses(row.text, row.chapterStarts, row.chapterFollows);
+        // Pauses of the same length are the same pause.
+        std::vector<std::pair<std::u16string, int>> found, expected;
+        for (const auto& [text, pause] : row.clauses)
+            expected.emplace_back(text, engine::PauseMilliseconds(pause));
+        std::size_t end = 0;
+        for (engine::TextClause clause; clauses.Next(clause);) {
+            EXPECT_EQ(clause.start, end);
+            found.emplace_back(row.text.substr(clause.start, clause.end - clause.start),
+                               engine::PauseMilliseconds(clause.pause));
+            end = clause.end;
+        }
+        EXPECT_EQ(end, row.text.size());
+        EXPECT_TRUE(found == expected) << found.size() << " clauses in a text of " << row.text.size();
+    }
+}
 
 TEST_F(PausesTest, EachMarkPausesForItsLengthAtEveryRateAndScale)
 {
