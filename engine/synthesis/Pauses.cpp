@@ -46,11 +46,14 @@ int PauseMilliseconds(Pause pause)
     return 0;
 }
 
-std::uint32_t PauseSamples(Pause pause, int wordsPerMinute, double scale)
+std::uint32_t PauseSamples(Pause pause, int rate, double scale)
 {
-    // The speech itself takes time in inverse proportion to the speed.
-    const double share =
-        std::max(static_cast<double>(EspeakEngine::kNormalWordsPerMinute) / std::max(wordsPerMinute, 1), kShortestShare);
+    // How long the speech itself takes against rate 0, as the rate table
+    // (WordsPerMinute) was measured to make it.
+    rate = std::clamp(rate, -10, 10);
+    const double slowest = static_cast<double>(EspeakEngine::kNormalWordsPerMinute) / EspeakEngine::kSlowestWordsPerMinute;
+    const double speechShare = rate >= 0 ? std::pow(3.0, -rate / 10.0) : std::pow(slowest, -rate / 10.0);
+    const double share = std::max(speechShare, kShortestShare);
     const double seconds = PauseMilliseconds(pause) / 1000.0 * share * std::clamp(scale, kShortestPauseScale, kLongestPauseScale);
     return static_cast<std::uint32_t>(std::llround(seconds * EspeakEngine::kSampleRate));
 }

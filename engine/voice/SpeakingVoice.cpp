@@ -345,14 +345,15 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
             out.timedEnd = out.position + out.length;
             if (lastOfClause)
                 out.timedEnd = std::max(out.position + 1, std::min<unsigned long>(out.timedEnd, clause.wordsEnd));
-            const int speed = WordsPerMinute(m_rate);
+            const int rate = m_rate;
+            const int speed = WordsPerMinute(rate);
             out.parts.clear();
             for (reading::SpokenPart& part : reader->Speak(piece, item.userWords.get())) {
                 const bool english = part.language == reading::SpokenPart::Language::English;
                 out.parts.push_back({std::move(part.text), english ? englishVoice : item.engineVoice, speed, false, true});
             }
             const std::uint32_t pause =
-                lastOfClause ? PauseSamples(clause.pause, speed, m_options.pauseScale) : 0;
+                lastOfClause ? PauseSamples(clause.pause, rate, m_options.pauseScale) : 0;
             out.quietBefore = quietBefore;
             if (!out.parts.empty()) {
                 out.parts.back().silenceAfter = pause;

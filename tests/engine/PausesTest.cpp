@@ -198,7 +198,8 @@ TEST_F(PausesTest, EachMarkPausesForItsLengthAtEveryRateAndScale)
         {u"。\n第二章 风起\n", 0, 1, {1200, 800}, 600},
         // In proportion to the speed, never below 40 % at the fastest.
         {u"。", -10, 1, {600 * 175.0 / 80}, 600 * 175.0 / 80},
-        {u"。", 5, 1, {600 * 175.0 / 273}, 600 * 175.0 / 273},
+        {u"。", -5, 1, {600 * 1.4790}, 600 * 1.4790},  // (175 / 80) to the power 0.5
+        {u"。", 5, 1, {600 * 0.5774}, 600 * 0.5774},   // 3 to the power -0.5
         {u"。", 10, 1, {240}, 240},
         {u"。", 0, 2, {1200}, 1200},
         {u"，", 0, 0.5, {125}, 300},
@@ -286,7 +287,8 @@ TEST_F(PausesTest, TimedPlacesChangeNoSampleAndAreReachedAtTheirSound)
             ++sound;
         EXPECT_LT(Milliseconds(sound - found->second), 50) << place;
         // And not before the pause of the place before it is over.
-        if (found->second > 0)
+        if (found->second > 0) {
             EXPECT_LE(std::abs(timed[found->second - 1]), kQuiet) << place;
+        }
     }
 }
