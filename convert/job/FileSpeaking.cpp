@@ -16,7 +16,7 @@ class FileProgress final : public engine::SpeechObserver {
 public:
     FileProgress(SaveObserver& observer, const TextSpan& span, const TimedPlaces& places)
         : m_observer(observer), m_start(span.start), m_total(span.total), m_chapterStarts(span.chapterStarts),
-          m_chapterFollows(span.chapterFollows)
+          m_chapterFollows(span.chapterFollows), m_before(span.before), m_after(span.after)
     {
         std::merge(places.chapters.begin(), places.chapters.end(), places.sentences.begin(), places.sentences.end(),
                    std::back_inserter(m_places));
@@ -26,6 +26,8 @@ public:
     std::vector<std::size_t> TimedPositions() override { return m_places; }
     std::vector<std::size_t> ChapterStarts() override { return m_chapterStarts; }
     bool ChapterFollows() override { return m_chapterFollows; }
+    std::u16string TextBefore() override { return m_before; }
+    std::u16string TextAfter() override { return m_after; }
 
     void PieceStarted(std::size_t position, std::size_t, std::uint64_t frame) override
     {
@@ -57,6 +59,7 @@ private:
     std::vector<std::size_t> m_places;
     std::vector<std::size_t> m_chapterStarts;
     bool m_chapterFollows;
+    std::u16string m_before, m_after;
     std::mutex m_lock;
     std::map<std::size_t, std::uint64_t> m_frames;
 };

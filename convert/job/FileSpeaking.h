@@ -26,6 +26,9 @@ struct TextSpan {
     // after it: the voice pauses there as at a heading.
     std::vector<std::size_t> chapterStarts;
     bool chapterFollows = false;
+    // The few characters of the whole text right before and after this
+    // file's, so that a word cut across reads as in the whole.
+    std::u16string before, after;
 };
 
 // Places in a file's text whose times the save needs: where the chapters it

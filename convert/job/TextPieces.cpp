@@ -61,10 +61,10 @@ std::u16string PieceTitle(const TextPiece& piece)
            Utf8ToUtf16Replacing(std::to_string(piece.parts)) + u"）";
 }
 
-ChapterContext ChapterContextOf(std::u16string_view text, std::size_t start, std::size_t length,
+PieceContext PieceContextOf(std::u16string_view text, std::size_t start, std::size_t length,
                                 const std::vector<BookChapter>& bookChapters)
 {
-    ChapterContext context;
+    PieceContext context;
     const std::size_t end = std::min(start + length, text.size());
     for (const BookChapter& chapter : bookChapters) {
         if (chapter.start > start && chapter.start < end)
@@ -76,6 +76,11 @@ ChapterContext ChapterContextOf(std::u16string_view text, std::size_t start, std
         const std::u16string_view after = text.substr(end);
         context.follows = context.follows || ChapterHeading(after.substr(0, after.find(u'\n'))).has_value();
     }
+    // Longer than any word the front end knows.
+    constexpr std::size_t kAround = 8;
+    const std::size_t from = std::min(start, end);
+    context.before = std::u16string(text.substr(from - std::min(from, kAround), std::min(from, kAround)));
+    context.after = std::u16string(text.substr(end, kAround));
     return context;
 }
 

@@ -70,15 +70,18 @@ private:
     int m_parts = 0;                  // pieces of the current chapter in all
 };
 
-// What the voice pauses at as at a chapter heading in the piece of `text` at
-// `start`, `length` long, besides its heading lines: where the book's own
-// chapters start within it, and whether a chapter (a heading line, or one
-// of the book's) starts right after it.
-struct ChapterContext {
+// What the voice needs to know of the whole text around the piece of `text`
+// at `start`, `length` long: what it pauses at as at a chapter heading
+// besides its heading lines (where the book's own chapters start within it,
+// and whether a chapter, a heading line or one of the book's, starts right
+// after it), and the few characters right before and after it, so that a
+// word cut across reads as in the whole.
+struct PieceContext {
     std::vector<std::size_t> starts;
     bool follows = false;
+    std::u16string before, after;
 };
-ChapterContext ChapterContextOf(std::u16string_view text, std::size_t start, std::size_t length,
+PieceContext PieceContextOf(std::u16string_view text, std::size_t start, std::size_t length,
                                 const std::vector<BookChapter>& bookChapters);
 
 // The chapters one file of the whole text is marked with: where each starts

@@ -305,6 +305,9 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
     // pieces with no pause between them.
     TextClauses clauses(item.text, item.observer ? item.observer->ChapterStarts() : std::vector<std::size_t>{},
                         item.observer && item.observer->ChapterFollows());
+    // A text cut from a longer one reads the words across its ends as there.
+    const std::u16string before = item.observer ? item.observer->TextBefore() : std::u16string();
+    const std::u16string after = item.observer ? item.observer->TextAfter() : std::u16string();
     TextClause clause;
     std::optional<SpeechTextPieces> clausePieces;
     bool sounded = false;           // whether any piece so far has words
@@ -348,7 +351,10 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
             const int rate = m_rate;
             const int speed = WordsPerMinute(rate);
             out.parts.clear();
-            for (reading::SpokenPart& part : reader->Speak(piece, item.userWords.get())) {
+            const bool first = start == 0;
+            const bool last = start + piece.size() == item.text.size();
+            for (reading::SpokenPart& part : SpeakInContext(*reader, piece, first ? before : std::u16string(),
+                                                            last ? after : std::u16string(), item.userWords.get())) {
                 const bool english = part.language == reading::SpokenPart::Language::English;
                 out.parts.push_back({std::move(part.text), english ? englishVoice : item.engineVoice, speed, false, true});
             }

@@ -50,6 +50,11 @@ public:
     // longer one). Asked once, as the text begins.
     virtual std::vector<std::size_t> ChapterStarts() { return {}; }
     virtual bool ChapterFollows() { return false; }
+    // The few characters right before and after the text in the longer one
+    // it was cut from, so that the front end reads a word cut across, and
+    // the tone of 一 or 不 before the cut, as in the whole. Asked once.
+    virtual std::u16string TextBefore() { return {}; }
+    virtual std::u16string TextAfter() { return {}; }
     // The piece of the text at `position`, `length` UTF-16 units long, is
     // being spoken now; its audio starts `frame` frames (at the output's
     // rate) after the text's own. Pieces come in the order of the text.

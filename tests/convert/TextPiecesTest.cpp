@@ -135,8 +135,13 @@ TEST(TextPiecesTest, TheChaptersAroundAPieceForItsPauses)
         {19, 6, book, {}, false},    // a chapter where it starts is no chapter inside it
     };
     for (const Row& row : rows) {
-        const ChapterContext context = ChapterContextOf(text, row.start, row.length, row.book);
+        const PieceContext context = PieceContextOf(text, row.start, row.length, row.book);
         EXPECT_EQ(context.starts, row.starts) << row.start << "+" << row.length;
         EXPECT_EQ(context.follows, row.follows) << row.start << "+" << row.length;
     }
+    // And the characters around the piece, for the words cut across.
+    const PieceContext middle = PieceContextOf(text, 7, 7, {});
+    EXPECT_EQ(middle.before, u"序\n开始了。\n");
+    EXPECT_EQ(middle.after, u"他来了。\n山中\n");
+    EXPECT_EQ(PieceContextOf(text, 19, 6, {}).after, u"");
 }

@@ -292,3 +292,32 @@ TEST_F(PausesTest, TimedPlacesChangeNoSampleAndAreReachedAtTheirSound)
         }
     }
 }
+
+TEST_F(PausesTest, AWordAcrossACutReadsAsInTheWholeText)
+{
+    const std::shared_ptr<const reading::Reader> reader = engine::ReaderForVoice("cmn-latn-pinyin");
+    auto said = [](const std::vector<reading::SpokenPart>& parts) {
+        std::string text;
+        for (const reading::SpokenPart& part : parts)
+            text += (text.empty() ? "" : " ") + part.text;
+        return text;
+    };
+    const struct Row {
+        std::u16string whole;
+        std::size_t cut;
+    } rows[] = {
+        {u"我们去银行取钱。", 4},   // 银|行: hang2, not xing2
+        {u"他买了一个苹果。", 4},   // 一|个: yi2 before the fourth tone
+        {u"这不是我的书。", 2},     // 不|是: bu2
+        {u"我们去公园，散步。", 6},  // a cut after a mark: nothing around it counts
+        {u"他说OK了。", 2},          // before a Latin word
+    };
+    for (const Row& row : rows) {
+        const std::u16string_view whole = row.whole;
+        const std::u16string_view head = whole.substr(0, row.cut);
+        const std::u16string_view tail = whole.substr(row.cut);
+        const std::string apart = said(engine::SpeakInContext(*reader, head, u"", tail, nullptr)) + " " +
+                                  said(engine::SpeakInContext(*reader, tail, head, u"", nullptr));
+        EXPECT_EQ(apart, said(reader->Speak(whole))) << row.cut;
+    }
+}
