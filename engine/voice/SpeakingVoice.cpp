@@ -25,6 +25,10 @@ std::uint64_t CallerId()
     return id;
 }
 
+// How far around a cut the front end looks for the rest of a word: longer
+// than any word it knows.
+constexpr std::size_t kWordReach = 8;
+
 // How far before the first sound after a pause a timed place is put: 25 ms.
 constexpr std::uint64_t kTimedLead = EspeakEngine::kSampleRate / 40;
 
@@ -351,10 +355,17 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
             const int rate = m_rate;
             const int speed = WordsPerMinute(rate);
             out.parts.clear();
-            const bool first = start == 0;
-            const bool last = start + piece.size() == item.text.size();
-            for (reading::SpokenPart& part : SpeakInContext(*reader, piece, first ? before : std::u16string(),
-                                                            last ? after : std::u16string(), item.userWords.get())) {
+            // A long clause is read in pieces: the words across their cuts, as
+            // across the ends of a text cut from a longer one, read as in the whole.
+            const std::u16string_view text = item.text;
+            const std::size_t end = start + piece.size();
+            const std::size_t reach = std::min(start, kWordReach);
+            const std::u16string_view wordsBefore = start == 0 ? std::u16string_view(before)
+                                                               : text.substr(start - reach, reach);
+            const std::u16string_view wordsAfter = end == text.size() ? std::u16string_view(after)
+                                                                      : text.substr(end, kWordReach);
+            for (reading::SpokenPart& part :
+                 SpeakInContext(*reader, piece, wordsBefore, wordsAfter, item.userWords.get())) {
                 const bool english = part.language == reading::SpokenPart::Language::English;
                 out.parts.push_back({std::move(part.text), english ? englishVoice : item.engineVoice, speed, false, true});
             }
