@@ -87,6 +87,12 @@ bool WriteRecord(int fd, ReplyKind kind, const void* payload, std::uint32_t size
     return WriteAll(fd, header, sizeof header) && WriteAll(fd, payload, size);
 }
 
+// 0 for success, else one more than the failure's number.
+std::int32_t EndValue(const Result<>& result)
+{
+    return result.Ok() ? 0 : static_cast<std::int32_t>(result.GetError().failure) + 1;
+}
+
 }  // namespace
 
 bool WriteRequest(int fd, const std::vector<SynthesisPart>& parts)
@@ -135,11 +141,21 @@ bool WriteAudioReply(int fd, const std::int16_t* samples, std::size_t count)
     return WriteRecord(fd, ReplyKind::Audio, samples, static_cast<std::uint32_t>(count * sizeof *samples));
 }
 
-bool WriteEndReply(int fd, const Result<>& result)
+bool WriteLastAudioAndEndReply(int fd, const std::int16_t* samples, std::size_t count, const Result<>& result)
 {
-    // 0 for success, else one more than the failure's number.
-    const std::int32_t value = result.Ok() ? 0 : static_cast<std::int32_t>(result.GetError().failure) + 1;
-    return WriteRecord(fd, ReplyKind::End, &value, sizeof value);
+    // Kept from one piece to the next, at its size.
+    thread_local std::vector<std::uint8_t> out;
+    out.clear();
+    if (count > 0) {
+        Put<std::uint32_t>(out, static_cast<std::uint32_t>(ReplyKind::Audio));
+        Put<std::uint32_t>(out, static_cast<std::uint32_t>(count * sizeof *samples));
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples);
+        out.insert(out.end(), bytes, bytes + count * sizeof *samples);
+    }
+    Put<std::uint32_t>(out, static_cast<std::uint32_t>(ReplyKind::End));
+    Put<std::uint32_t>(out, sizeof(std::int32_t));
+    Put<std::int32_t>(out, EndValue(result));
+    return WriteAll(fd, out.data(), out.size());
 }
 
 bool WriteReadyReply(int fd)

@@ -45,10 +45,11 @@ std::optional<std::vector<SynthesisPart>> ReadRequest(int fd, bool& endOfInput);
 // Ready, with no payload, once its engine has started, before any request.
 enum class ReplyKind : std::uint32_t { Audio = 1, End = 2, Ready = 3 };
 
-// Writes a block of samples, or the end of the piece with its result, to a
-// blocking descriptor; false when the other end has gone.
+// Writes a block of samples, or the last samples of the piece (none or more)
+// with its end and result in one write, so that the other end is woken once
+// for both, to a blocking descriptor; false when the other end has gone.
 bool WriteAudioReply(int fd, const std::int16_t* samples, std::size_t count);
-bool WriteEndReply(int fd, const Result<>& result);
+bool WriteLastAudioAndEndReply(int fd, const std::int16_t* samples, std::size_t count, const Result<>& result);
 bool WriteReadyReply(int fd);
 
 // Collects reply records from the bytes of a non-blocking reader as they come.

@@ -85,7 +85,9 @@ private:
         pid_t pid = -1;
         int socket = -1;
         ReplyReader replies;
-        long piece = -1;  // the index of the piece it synthesises, or -1 when idle
+        // The indexes of the pieces it was sent and has not finished, the one
+        // it synthesises first: empty when idle.
+        std::deque<long> pieces;
         std::chrono::milliseconds silent{0};
     };
     struct Pending {

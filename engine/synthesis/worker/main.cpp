@@ -41,6 +41,11 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, SIG_IGN);
 
     constexpr int channel = 0;
+    // The audio of a piece gathers here. Kept from one piece to the next at
+    // its size, so that the many short pieces of a text (a clause each) do
+    // not each grow it afresh.
+    std::vector<std::int16_t> block;
+    block.reserve(kBlockSamples);
     // The parent waits for this before it sends a piece: a worker whose
     // engine cannot start ends without it, and the voice synthesises in the
     // program instead.
@@ -58,7 +63,7 @@ int main(int argc, char** argv)
         // The engine gives 50 ms at a time; the audio is sent in blocks of a
         // few seconds, so that the parent is woken a few times a piece rather
         // than hundreds.
-        std::vector<std::int16_t> block;
+        block.clear();
         auto send = [&] {
             parentGone = parentGone || !engine::WriteAudioReply(channel, block.data(), block.size());
             block.clear();
@@ -74,7 +79,7 @@ int main(int argc, char** argv)
             if (!result.Ok())
                 break;
         }
-        if ((!block.empty() && !send()) || !engine::WriteEndReply(channel, result))
+        if (!engine::WriteLastAudioAndEndReply(channel, block.data(), block.size(), result))
             return 0;
     }
 }
