@@ -38,6 +38,7 @@ struct ConvertOptions {
     std::string format = "22kHz 16 Bit Mono";
     int rate = 0;
     int volume = 100;
+    double pauseScale = 1.0;          // times every pause of the voices read through the front end
     std::string type;                 // wav, mp3, opus, ogg, flac; empty to follow the extension
     unsigned jobs = 0;                // 0: one a core
     bool overwrite = false;           // a split may write into a folder that holds files

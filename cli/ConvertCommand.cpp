@@ -42,6 +42,7 @@ VoiceSetup SetUpVoice(const ConvertOptions& options)
     VoiceSetup setup;
     engine::VoiceOptions voiceOptions;
     voiceOptions.synthesisJobs = options.jobs;
+    voiceOptions.pauseScale = options.pauseScale;
     engine::Result<std::shared_ptr<engine::Voice>> voice = engine::CreateVoice(voiceOptions);
     if (!voice.Ok()) {
         if (voice.GetError().failure == engine::Failure::NoThread)

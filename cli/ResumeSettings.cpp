@@ -24,6 +24,14 @@ std::string FileFingerprint(const std::string& path)
     return fingerprint.Text();
 }
 
+// The scale as the user may have written it: 1, 0.5, 2.25.
+std::string PauseScaleText(double scale)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", scale);
+    return text;
+}
+
 }  // namespace
 
 RunSettings ConversionSettings(const ConvertOptions& options, const SaveRequest& request)
@@ -49,6 +57,7 @@ RunSettings ConversionSettings(const ConvertOptions& options, const SaveRequest&
         {"format", options.format},
         {"rate", std::to_string(options.rate)},
         {"volume", std::to_string(options.volume)},
+        {"pause scale", PauseScaleText(options.pauseScale)},
         {"type", std::string(engine::InfoOf(request.fileType).shortName)},
         {"cut", cut},
         {"dictionaries", dictionaries.empty() ? "none" : dictionaries},

@@ -12,7 +12,7 @@
 namespace cli {
 
 // The settings of converting `request` as `options` ask: the text (and a
-// book's chapters), voice, format, rate, volume, type, how it is cut, the
+// book's chapters), voice, format, rate, volume, pause scale, type, how it is cut, the
 // user's dictionaries and the reading data (by their contents), subtitles.
 RunSettings ConversionSettings(const ConvertOptions& options, const SaveRequest& request);
 

@@ -58,6 +58,11 @@ void AddConvert(CLI::App& app, cli::ConvertOptions& options, int& status)
     convert->add_option("--volume", options.volume, "Volume, 0 to 100 (音量调节)")
         ->check(CLI::Range(0, 100))
         ->capture_default_str();
+    convert->add_option("--pause-scale", options.pauseScale,
+                        "Scale every pause of the Mandarin voices (after a clause, a sentence, a line, a paragraph, "
+                        "around a chapter heading), 0.25 to 4: 2 reads slower, 0.5 brisker")
+        ->check(CLI::Range(0.25, 4.0))
+        ->capture_default_str();
     convert->add_option("--type", options.type,
                         "File type: " + cli::FileTypeNames() + "; default: from the extension of -o, else wav")
         ->check(CLI::IsMember(cli::FileTypeShortNames()));

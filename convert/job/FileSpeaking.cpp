@@ -14,8 +14,9 @@ namespace {
 // where the audio reaches each place the save needs to time.
 class FileProgress final : public engine::SpeechObserver {
 public:
-    FileProgress(SaveObserver& observer, long long start, long long total, const TimedPlaces& places)
-        : m_observer(observer), m_start(start), m_total(total)
+    FileProgress(SaveObserver& observer, const TextSpan& span, const TimedPlaces& places)
+        : m_observer(observer), m_start(span.start), m_total(span.total), m_chapterStarts(span.chapterStarts),
+          m_chapterFollows(span.chapterFollows), m_before(span.before), m_after(span.after)
     {
         std::merge(places.chapters.begin(), places.chapters.end(), places.sentences.begin(), places.sentences.end(),
                    std::back_inserter(m_places));
@@ -23,6 +24,10 @@ public:
     }
 
     std::vector<std::size_t> TimedPositions() override { return m_places; }
+    std::vector<std::size_t> ChapterStarts() override { return m_chapterStarts; }
+    bool ChapterFollows() override { return m_chapterFollows; }
+    std::u16string TextBefore() override { return m_before; }
+    std::u16string TextAfter() override { return m_after; }
 
     void PieceStarted(std::size_t position, std::size_t, std::uint64_t frame) override
     {
@@ -52,6 +57,9 @@ private:
     long long m_start;
     long long m_total;
     std::vector<std::size_t> m_places;
+    std::vector<std::size_t> m_chapterStarts;
+    bool m_chapterFollows;
+    std::u16string m_before, m_after;
     std::mutex m_lock;
     std::map<std::size_t, std::uint64_t> m_frames;
 };
@@ -76,7 +84,7 @@ SpokenFile SpeakIntoFile(engine::Voice& voice, const std::u16string& path, const
     const std::shared_ptr<engine::AudioFile> file = std::move(created).Value();
 
     observer.HandOverStarted();
-    const auto progress = std::make_shared<FileProgress>(observer, span.start, span.total, places);
+    const auto progress = std::make_shared<FileProgress>(observer, span, places);
     const engine::Result<> handed = voice.Speak(std::u16string(span.text), file, progress);
     if (!handed.Ok()) {
         fail(FileOutcome::NotHandedOver, handed.GetError());

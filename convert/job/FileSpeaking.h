@@ -23,6 +23,14 @@ struct TextSpan {
     std::u16string_view text;
     long long start = 0;   // of this file's text within the whole
     long long total = 0;   // the whole text's length
+    // Where chapters start besides the heading lines the voice finds (a
+    // book's own), within this file's text, and whether one starts right
+    // after it: the voice pauses there as at a heading.
+    std::vector<std::size_t> chapterStarts;
+    bool chapterFollows = false;
+    // The few characters of the whole text right before and after this
+    // file's, so that a word cut across reads as in the whole.
+    std::u16string before, after;
 };
 
 // Places in a file's text whose times the save needs: where the chapters it

@@ -249,9 +249,14 @@ SaveSummary SaveJob::Run(SaveObserver& observer)
                 for (const Sentence& sentence : sentences)
                     places.sentences.push_back(sentence.start);
             }
-            const SpokenFile spoken = SpeakIntoFile(*request.voice, path, kind, format.Value(),
-                                                    TextSpan{text, piece->start, textLength}, places, observer,
-                                                    m_stopped);
+            PieceContext around = PieceContextOf(request.text, static_cast<std::size_t>(piece->start), text.size(),
+                                                 request.bookChapters);
+            const SpokenFile spoken = SpeakIntoFile(
+                *request.voice, path, kind, format.Value(),
+                TextSpan{text, piece->start, textLength, std::move(around.starts), around.follows,
+                         std::move(around.before), std::move(around.after)},
+                places,
+                observer, m_stopped);
             end.outcome = spoken.outcome;
             end.error = spoken.error;
             end.seconds = spoken.seconds;

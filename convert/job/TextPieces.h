@@ -3,19 +3,14 @@
 // headings. Pieces are found one at a time, so a novel cut into single
 // characters costs no more memory than the text.
 //
-// Chapter headings are whole lines, trimmed of blank space, that start with
-// 第, a number (Arabic or Chinese digits, everyday, formal or Traditional,
-// 廿 and 卅 too) and one of 回章节節卷集部篇话話幕, then end, or go on after a
-// separator, or go on with a title that holds no sentence ("第一节课就迟到
-// 了，老师很生气！" is prose); and lines that are 序, 序章, 序幕, 序言, 前言,
-// 楔子, 引子, 尾声, 后记, 终章, 跋 or 番外 (Traditional forms too), with an
-// optional number ("番外一", "番外1") and an optional title after a space or a
-// colon. Either kind may stand in brackets: 【第4章】, 〔第4章〕, [第4章] 风起.
+// Chapter headings are the lines platform/base/ChapterHeading.h describes.
 // A heading with no text before the next one starts no piece: the lines of a
 // table of contents, and what may stand between them, hold no sentence. Text
 // before the first heading that starts a piece is a piece of its own unless it
 // is blank. A chapter longer than the count is cut at its last sentence end
 // within the count, or at the count where none falls within it.
+
+#include "platform/base/ChapterHeading.h"
 
 #include <optional>
 #include <string>
@@ -75,11 +70,22 @@ private:
     int m_parts = 0;                  // pieces of the current chapter in all
 };
 
+// What the voice needs to know of the whole text around the piece of `text`
+// at `start`, `length` long: what it pauses at as at a chapter heading
+// besides its heading lines (where the book's own chapters start within it,
+// and whether a chapter, a heading line or one of the book's, starts right
+// after it), and the few characters right before and after it, so that a
+// word cut across reads as in the whole.
+struct PieceContext {
+    std::vector<std::size_t> starts;
+    bool follows = false;
+    std::u16string before, after;
+};
+PieceContext PieceContextOf(std::u16string_view text, std::size_t start, std::size_t length,
+                                const std::vector<BookChapter>& bookChapters);
+
 // The chapters one file of the whole text is marked with: where each starts
 // and its title, the text before the first heading titled `untitled`; none
 // when the text has no heading (or the book no chapters of its own).
 std::vector<BookChapter> ChapterMarksOf(std::u16string_view text, const std::vector<BookChapter>& bookChapters,
                                         const std::u16string& untitled);
-
-// The heading of a line (without its line break), trimmed, if it is one.
-std::optional<std::u16string> ChapterHeading(std::u16string_view line);

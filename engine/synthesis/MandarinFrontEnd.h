@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -20,6 +22,16 @@ bool UsesReadingFrontEnd(const std::string& engineVoice);
 // voices other than Mandarin, and when the reading dictionary cannot be
 // loaded, in which case Mandarin falls back to the voice's own reading.
 std::shared_ptr<const reading::Reader> ReaderForVoice(const std::string& engineVoice);
+
+// What the voice says for `piece`, read as it is within a longer text:
+// `before` and `after` are the characters around it there, so that a word
+// across the piece's ends, and the tone of 一 or 不 before its end, read as
+// in the whole. Only Chinese characters on both sides of an end count; when
+// the reading with them cannot be told apart from theirs, the piece is read
+// alone.
+std::vector<reading::SpokenPart> SpeakInContext(const reading::Reader& reader, std::u16string_view piece,
+                                                std::u16string_view before, std::u16string_view after,
+                                                const reading::UserDictionary* words);
 
 // The voice that reads the English words within a Mandarin voice's text:
 // "en" with the Mandarin voice's variant ("cmn-latn-pinyin+f2" → "en+f2").

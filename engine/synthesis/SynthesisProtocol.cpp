@@ -14,6 +14,8 @@ namespace {
 constexpr std::uint32_t kMaxParts = 4096;
 constexpr std::uint32_t kMaxString = 1 << 20;
 constexpr std::uint32_t kMaxPayload = 1 << 22;
+// A minute of silence after a part: far past the longest pause.
+constexpr std::uint32_t kMaxSilence = 60 * 22050;
 
 template <typename T>
 void Put(std::vector<std::uint8_t>& out, T value)
@@ -85,6 +87,12 @@ bool WriteRecord(int fd, ReplyKind kind, const void* payload, std::uint32_t size
     return WriteAll(fd, header, sizeof header) && WriteAll(fd, payload, size);
 }
 
+// 0 for success, else one more than the failure's number.
+std::int32_t EndValue(const Result<>& result)
+{
+    return result.Ok() ? 0 : static_cast<std::int32_t>(result.GetError().failure) + 1;
+}
+
 }  // namespace
 
 bool WriteRequest(int fd, const std::vector<SynthesisPart>& parts, bool startsText)
@@ -95,6 +103,8 @@ bool WriteRequest(int fd, const std::vector<SynthesisPart>& parts, bool startsTe
     for (const SynthesisPart& part : parts) {
         Put<std::int32_t>(out, part.wordsPerMinute);
         Put<std::uint8_t>(out, part.endPause ? 1 : 0);
+        Put<std::uint8_t>(out, part.quietEdges ? 1 : 0);
+        Put<std::uint32_t>(out, part.silenceAfter);
         PutString(out, part.voice);
         PutString(out, part.text);
     }
@@ -119,10 +129,13 @@ std::optional<std::vector<SynthesisPart>> ReadRequest(int fd, bool& endOfInput, 
     for (SynthesisPart& part : parts) {
         std::int32_t speed = 0;
         std::uint8_t endPause = 0;
-        if (!Get(fd, speed) || !Get(fd, endPause) || !GetString(fd, part.voice) || !GetString(fd, part.text))
+        std::uint8_t quietEdges = 0;
+        if (!Get(fd, speed) || !Get(fd, endPause) || !Get(fd, quietEdges) || !Get(fd, part.silenceAfter) ||
+            part.silenceAfter > kMaxSilence || !GetString(fd, part.voice) || !GetString(fd, part.text))
             return std::nullopt;
         part.wordsPerMinute = speed;
         part.endPause = endPause != 0;
+        part.quietEdges = quietEdges != 0;
     }
     return parts;
 }
@@ -132,11 +145,21 @@ bool WriteAudioReply(int fd, const std::int16_t* samples, std::size_t count)
     return WriteRecord(fd, ReplyKind::Audio, samples, static_cast<std::uint32_t>(count * sizeof *samples));
 }
 
-bool WriteEndReply(int fd, const Result<>& result)
+bool WriteLastAudioAndEndReply(int fd, const std::int16_t* samples, std::size_t count, const Result<>& result)
 {
-    // 0 for success, else one more than the failure's number.
-    const std::int32_t value = result.Ok() ? 0 : static_cast<std::int32_t>(result.GetError().failure) + 1;
-    return WriteRecord(fd, ReplyKind::End, &value, sizeof value);
+    // Kept from one piece to the next, at its size.
+    thread_local std::vector<std::uint8_t> out;
+    out.clear();
+    if (count > 0) {
+        Put<std::uint32_t>(out, static_cast<std::uint32_t>(ReplyKind::Audio));
+        Put<std::uint32_t>(out, static_cast<std::uint32_t>(count * sizeof *samples));
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples);
+        out.insert(out.end(), bytes, bytes + count * sizeof *samples);
+    }
+    Put<std::uint32_t>(out, static_cast<std::uint32_t>(ReplyKind::End));
+    Put<std::uint32_t>(out, sizeof(std::int32_t));
+    Put<std::int32_t>(out, EndValue(result));
+    return WriteAll(fd, out.data(), out.size());
 }
 
 bool WriteReadyReply(int fd)

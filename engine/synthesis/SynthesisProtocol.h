@@ -24,13 +24,19 @@ struct SynthesisPart {
     std::string voice;  // as espeak_SetVoiceByName takes it
     int wordsPerMinute = 175;
     bool endPause = false;
+    // The engine's own quiet at the part's start and end is left out, so
+    // that the silence after it is the only pause (the voices that read
+    // through the front end). A part with no text is that silence alone.
+    bool quietEdges = false;
+    std::uint32_t silenceAfter = 0;  // samples of silence after the part
 
     bool operator==(const SynthesisPart&) const = default;
 };
 
 // Writes a request to a blocking descriptor: u32 part count, u8 whether it
-// starts a text, then for each part i32 speed, u8 end pause, u32 voice length,
-// the voice, u32 text length, the text. False when the other end has gone.
+// starts a text, then for each part i32 speed, u8 end pause, u8 quiet edges,
+// u32 samples of silence after it, u32 voice length, the voice, u32 text
+// length, the text. False when the other end has gone.
 bool WriteRequest(int fd, const std::vector<SynthesisPart>& parts, bool startsText);
 
 // Reads one request, and no byte more, from a blocking descriptor. Empty on a
@@ -43,10 +49,11 @@ std::optional<std::vector<SynthesisPart>> ReadRequest(int fd, bool& endOfInput, 
 // Ready, with no payload, once its engine has started, before any request.
 enum class ReplyKind : std::uint32_t { Audio = 1, End = 2, Ready = 3 };
 
-// Writes a block of samples, or the end of the piece with its result, to a
-// blocking descriptor; false when the other end has gone.
+// Writes a block of samples, or the last samples of the piece (none or more)
+// with its end and result in one write, so that the other end is woken once
+// for both, to a blocking descriptor; false when the other end has gone.
 bool WriteAudioReply(int fd, const std::int16_t* samples, std::size_t count);
-bool WriteEndReply(int fd, const Result<>& result);
+bool WriteLastAudioAndEndReply(int fd, const std::int16_t* samples, std::size_t count, const Result<>& result);
 bool WriteReadyReply(int fd);
 
 // Collects reply records from the bytes of a non-blocking reader as they come.

@@ -19,6 +19,9 @@ namespace engine {
 
 namespace {
 
+// Pieces a worker is sent before it has finished the first of them.
+constexpr std::size_t kPiecesAhead = 2;
+
 bool IsExecutable(const std::string& path)
 {
     return !path.empty() && access(path.c_str(), X_OK) == 0;
@@ -100,7 +103,7 @@ bool SynthesisWorkers::Start(Worker& worker)
     }
     worker.pid = pid;
     worker.socket = ends[0];
-    worker.piece = -1;
+    worker.pieces.clear();
     worker.silent = std::chrono::milliseconds(0);
     worker.replies = ReplyReader();
     // A program that starts but cannot run (a broken file, a missing
@@ -219,7 +222,7 @@ bool SynthesisWorkers::Collect(std::deque<Pending>& window, std::chrono::millise
     for (std::size_t i = 0; i < m_workers.size(); ++i) {
         Worker& worker = m_workers[i];
         if (!(polled[i].revents & (POLLIN | POLLHUP | POLLERR))) {
-            if (worker.piece >= 0 && (worker.silent += elapsed) > m_hangTimeout)
+            if (!worker.pieces.empty() && (worker.silent += elapsed) > m_hangTimeout)
                 return false;
             continue;
         }
@@ -241,17 +244,17 @@ bool SynthesisWorkers::Collect(std::deque<Pending>& window, std::chrono::millise
         }
         for (;;) {
             std::optional<ReplyReader::Record> record;
-            if (!worker.replies.Next(record) || (record && worker.piece < 0))
+            if (!worker.replies.Next(record) || (record && worker.pieces.empty()))
                 return false;  // a malformed reply, or one nobody asked for
             if (!record)
                 break;
-            Pending& pending = window[static_cast<std::size_t>(worker.piece - window.front().index)];
+            Pending& pending = window[static_cast<std::size_t>(worker.pieces.front() - window.front().index)];
             if (record->kind == ReplyKind::Audio) {
                 pending.audio.insert(pending.audio.end(), record->samples.begin(), record->samples.end());
             } else {
                 pending.done = true;
                 pending.result = record->result;
-                worker.piece = -1;
+                worker.pieces.pop_front();
             }
         }
     }
@@ -294,14 +297,18 @@ Result<> SynthesisWorkers::Synthesize(const NextPiece& next, const PieceStarts& 
             Worker* worker = WorkerFor(pending.index);
             if (!worker)
                 return Error{Failure::WorkerFailed};  // not one could start
-            if (worker->piece >= 0)
-                continue;  // its earlier piece first
+            // A worker is sent its next piece while it synthesises one, so
+            // that it goes on at once: short pieces (a clause) would
+            // otherwise leave it waiting for this thread between them.
+            if (worker->pieces.size() >= kPiecesAhead)
+                continue;  // its earlier pieces first
             if (!WriteRequest(worker->socket, pending.piece.parts, !worker->inText)) {
                 StopAll();
                 return Error{Failure::WorkerFailed};
             }
-            worker->piece = pending.index;
-            worker->silent = std::chrono::milliseconds(0);
+            if (worker->pieces.empty())
+                worker->silent = std::chrono::milliseconds(0);
+            worker->pieces.push_back(pending.index);
             worker->inText = true;
             pending.sent = true;
         }

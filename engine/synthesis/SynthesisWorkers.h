@@ -48,6 +48,11 @@ struct SynthesisPiece {
     std::vector<SynthesisPart> parts;
     unsigned long position = 0;  // where the piece starts in the text, for progress
     unsigned long length = 0;
+    // The piece's audio starts every timed place before this position that
+    // no earlier piece started: those in the marks and blank space before
+    // its words, and its own.
+    unsigned long timedEnd = 0;
+    std::uint32_t quietBefore = 0;  // samples of the pause just before the piece's audio
 };
 
 class SynthesisWorkers {
@@ -84,7 +89,9 @@ private:
         pid_t pid = -1;
         int socket = -1;
         ReplyReader replies;
-        long piece = -1;  // the index of the piece it synthesises, or -1 when idle
+        // The indexes of the pieces it was sent and has not finished, the one
+        // it synthesises first: empty when idle.
+        std::deque<long> pieces;
         std::chrono::milliseconds silent{0};
         bool inText = false;  // it has had a piece of the text being synthesised
     };

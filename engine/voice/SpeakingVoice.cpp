@@ -2,11 +2,14 @@
 
 #include "engine/synthesis/EspeakEngine.h"
 #include "engine/synthesis/MandarinFrontEnd.h"
+#include "engine/synthesis/PartSynthesis.h"
+#include "engine/synthesis/Pauses.h"
 #include "engine/synthesis/SpeechText.h"
 #include "engine/voice/SampleConverter.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <system_error>
 
 namespace engine {
@@ -22,6 +25,13 @@ std::uint64_t CallerId()
     return id;
 }
 
+// How far around a cut the front end looks for the rest of a word: longer
+// than any word it knows.
+constexpr std::size_t kWordReach = 8;
+
+// How far before the first sound after a pause a timed place is put: 25 ms.
+constexpr std::uint64_t kTimedLead = EspeakEngine::kSampleRate / 40;
+
 // Synthesises the pieces one after another on this process's own engine.
 Result<> SynthesizeHere(const SynthesisWorkers::NextPiece& next, const SynthesisWorkers::PieceStarts& starts,
                         const SynthesisWorkers::Audio& audio, const SynthesisWorkers::Cancelled& stopped)
@@ -32,8 +42,7 @@ Result<> SynthesizeHere(const SynthesisWorkers::NextPiece& next, const Synthesis
         for (const SynthesisPart& part : piece.parts) {
             if (stopped())
                 break;
-            Result<> spoken = EspeakEngine::Instance().Synthesize(part.text, part.voice, part.wordsPerMinute,
-                                                                  part.endPause, audio);
+            Result<> spoken = SynthesizePart(part, audio);
             if (!spoken.Ok())
                 return spoken;
         }
@@ -292,42 +301,117 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
     // text themselves. The front end runs here, once, whoever synthesises.
     const std::shared_ptr<const reading::Reader> reader = ReaderForVoice(item.engineVoice);
     const std::string englishVoice = EnglishVoiceFor(item.engineVoice);
-    SpeechTextPieces pieces(item.text, kSpeechPieceUnits,
-                            item.observer ? item.observer->TimedPositions() : std::vector<std::size_t>{});
-    auto nextPiece = [&](SynthesisPiece& out) {
-        const std::size_t start = pieces.Position();
-        std::u16string_view piece;
-        bool endsClause = false;
-        if (!pieces.Next(piece, endsClause))
-            return false;
-        out.position = static_cast<unsigned long>(start);
-        out.length = static_cast<unsigned long>(pieces.Position() - start);
-        // Inside the text a piece that ends a sentence keeps its pause; the
-        // text's own end has none, as when eSpeak NG reads a text whole.
-        // A text that trails off (他说……) ends with the pause an ellipsis makes.
-        const bool endPause = pieces.AtEnd() ? EndsWithEllipsis(piece) : endsClause;
-        const int speed = WordsPerMinute(m_rate);
-        out.parts.clear();
-        if (!reader) {
-            out.parts.push_back({SpeechTextToUtf8(piece), item.engineVoice, speed, false});
-        } else {
-            for (reading::SpokenPart& part : reader->Speak(piece, item.userWords.get())) {
-                const bool english = part.language == reading::SpokenPart::Language::English;
-                out.parts.push_back({std::move(part.text), english ? englishVoice : item.engineVoice, speed, false});
+    const std::vector<std::size_t> timed = item.observer ? item.observer->TimedPositions() : std::vector<std::size_t>{};
+    SynthesisWorkers::NextPiece nextPiece;
+    // The voice's own pauses: pieces of bounded length, cut at each timed
+    // place, so that a piece starts there.
+    SpeechTextPieces pieces(item.text, kSpeechPieceUnits, reader ? std::vector<std::size_t>{} : timed);
+    // The front end's: the text read clause by clause, each followed by its
+    // pause, whatever is timed. A clause longer than a piece is read in
+    // pieces with no pause between them.
+    TextClauses clauses(item.text, item.observer ? item.observer->ChapterStarts() : std::vector<std::size_t>{},
+                        item.observer && item.observer->ChapterFollows());
+    // A text cut from a longer one reads the words across its ends as there.
+    const std::u16string before = item.observer ? item.observer->TextBefore() : std::u16string();
+    const std::u16string after = item.observer ? item.observer->TextAfter() : std::u16string();
+    TextClause clause;
+    std::optional<SpeechTextPieces> clausePieces;
+    bool sounded = false;           // whether any piece so far has words
+    std::uint32_t lastSilence = 0;  // the silence after the last piece with words
+    std::uint32_t quietBefore = 0;  // the silence since then
+    if (!reader) {
+        nextPiece = [&](SynthesisPiece& out) {
+            const std::size_t start = pieces.Position();
+            std::u16string_view piece;
+            bool endsClause = false;
+            if (!pieces.Next(piece, endsClause))
+                return false;
+            out.position = static_cast<unsigned long>(start);
+            out.length = static_cast<unsigned long>(pieces.Position() - start);
+            out.timedEnd = out.position + out.length;
+            // Inside the text a piece that ends a sentence keeps its pause; the
+            // text's own end has none, as when eSpeak NG reads a text whole.
+            // A text that trails off (他说……) ends with the pause an ellipsis makes.
+            const bool endPause = pieces.AtEnd() ? EndsWithEllipsis(piece) : endsClause;
+            out.parts.clear();
+            out.parts.push_back({SpeechTextToUtf8(piece), item.engineVoice, WordsPerMinute(m_rate), endPause});
+            return true;
+        };
+    } else {
+        nextPiece = [&](SynthesisPiece& out) {
+            if (!clausePieces || clausePieces->AtEnd()) {
+                if (!clauses.Next(clause))
+                    return false;
+                clausePieces.emplace(std::u16string_view(item.text).substr(clause.start, clause.end - clause.start));
             }
-        }
-        if (!out.parts.empty())
-            out.parts.back().endPause = endPause;
-        return true;
-    };
+            const std::size_t start = clause.start + clausePieces->Position();
+            std::u16string_view piece;
+            bool endsClause = false;
+            clausePieces->Next(piece, endsClause);
+            const bool lastOfClause = clausePieces->AtEnd();
+            out.position = static_cast<unsigned long>(start);
+            out.length = static_cast<unsigned long>(piece.size());
+            out.timedEnd = out.position + out.length;
+            if (lastOfClause)
+                out.timedEnd = std::max(out.position + 1, std::min<unsigned long>(out.timedEnd, clause.wordsEnd));
+            const int rate = m_rate;
+            const int speed = WordsPerMinute(rate);
+            out.parts.clear();
+            // A long clause is read in pieces: the words across their cuts, as
+            // across the ends of a text cut from a longer one, read as in the whole.
+            const std::u16string_view text = item.text;
+            const std::size_t end = start + piece.size();
+            const std::size_t reach = std::min(start, kWordReach);
+            const std::u16string_view wordsBefore = start == 0 ? std::u16string_view(before)
+                                                               : text.substr(start - reach, reach);
+            const std::u16string_view wordsAfter = end == text.size() ? std::u16string_view(after)
+                                                                      : text.substr(end, kWordReach);
+            for (reading::SpokenPart& part :
+                 SpeakInContext(*reader, piece, wordsBefore, wordsAfter, item.userWords.get())) {
+                const bool english = part.language == reading::SpokenPart::Language::English;
+                out.parts.push_back({std::move(part.text), english ? englishVoice : item.engineVoice, speed, false, true});
+            }
+            const std::uint32_t pause =
+                lastOfClause ? PauseSamples(clause.pause, rate, m_options.pauseScale) : 0;
+            out.quietBefore = quietBefore;
+            if (!out.parts.empty()) {
+                out.parts.back().silenceAfter = pause;
+                sounded = true;
+                lastSilence = pause;
+                quietBefore = pause;
+            } else if (sounded && pause > lastSilence) {
+                // Nothing to say between two pauses (a line of asterisks): they
+                // are one run of marks, and the longer pause stands.
+                out.parts.push_back({{}, item.engineVoice, speed, false, true, pause - lastSilence});
+                quietBefore += pause - lastSilence;
+                lastSilence = pause;
+            }
+            return true;
+        };
+    }
     // Every piece's audio follows the one before it, so the samples made so
     // far tell where a piece starts; counted before resampling, they need not
     // wait for the converter's delay.
     std::uint64_t samplesMade = 0;
+    std::size_t nextTimed = 0;
     auto pieceStarts = [&](const SynthesisPiece& piece) {
-        if (item.observer)
-            item.observer->PieceStarted(piece.position, piece.length,
-                                        samplesMade * layout->rate / EspeakEngine::kSampleRate);
+        if (!item.observer)
+            return;
+        // A place after a pause is put a little before the sound, so that
+        // a player that jumps there, or a lossy encoder's spread, does not
+        // clip the sound's start.
+        const std::uint64_t lead = std::min<std::uint64_t>(piece.quietBefore, kTimedLead);
+        const std::uint64_t frame = (samplesMade - lead) * layout->rate / EspeakEngine::kSampleRate;
+        const std::size_t end = piece.position + piece.length;
+        auto reached = [&](std::size_t place) {
+            item.observer->PieceStarted(place, end > place ? end - place : 0, frame);
+        };
+        while (nextTimed < timed.size() && timed[nextTimed] < piece.position)
+            reached(timed[nextTimed++]);
+        item.observer->PieceStarted(piece.position, piece.length, frame);
+        for (; nextTimed < timed.size() && timed[nextTimed] < piece.timedEnd; ++nextTimed)
+            if (timed[nextTimed] != piece.position)
+                reached(timed[nextTimed]);
     };
     auto audio = [&](const std::int16_t* samples, std::size_t count) {
         if (stopped())

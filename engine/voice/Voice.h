@@ -38,9 +38,23 @@ class SpeechObserver {
 public:
     virtual ~SpeechObserver() = default;
     // Places in the text (UTF-16 positions, ascending) where the observer
-    // wants to know when the audio reaches them: a piece starts at each, so
-    // PieceStarted tells its frame. Asked once, as the text begins.
+    // wants to know when the audio reaches them: PieceStarted is called with
+    // each, and the frame where the sound after it starts. Asked once, as
+    // the text begins. For the voices that read through the front end they
+    // change nothing in the audio.
     virtual std::vector<std::size_t> TimedPositions() { return {}; }
+    // Chapters the voices that read through the front end pause at as at a
+    // heading line, besides the heading lines they find themselves: where a
+    // book's own chapters start in the text (UTF-16 positions, ascending), and
+    // whether one starts right after its end (the text is one file of a
+    // longer one). Asked once, as the text begins.
+    virtual std::vector<std::size_t> ChapterStarts() { return {}; }
+    virtual bool ChapterFollows() { return false; }
+    // The few characters right before and after the text in the longer one
+    // it was cut from, so that the front end reads a word cut across, and
+    // the tone of 一 or 不 before the cut, as in the whole. Asked once.
+    virtual std::u16string TextBefore() { return {}; }
+    virtual std::u16string TextAfter() { return {}; }
     // The piece of the text at `position`, `length` UTF-16 units long, is
     // being spoken now; its audio starts `frame` frames (at the output's
     // rate) after the text's own. Pieces come in the order of the text.
@@ -59,6 +73,9 @@ struct VoiceOptions {
     // A worker silent for this long with a piece to synthesise has hung: its
     // text fails, and every worker is stopped.
     std::chrono::milliseconds workerHangTimeout{30000};
+    // Every pause of the voices that read through the front end is this many
+    // times its usual length (engine/synthesis/Pauses.h), 0.25 to 4.
+    double pauseScale = 1.0;
 };
 
 // The rate adjustment: 0 is the usual speed.

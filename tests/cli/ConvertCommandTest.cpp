@@ -86,6 +86,9 @@ TEST(ConvertCommandTest, CommandLinesAndWhatTheyMake)
         {"an unknown voice", {text, "--voice", "klingon"}, "", 2, {}, "no voice \"klingon\""},
         {"an unknown format", {text, "--format", "96kHz 24 Bit Mono"}, "", 2, {}, "no format"},
         {"a rate out of range", {text, "--rate", "11"}, "", 2, {}, "--rate"},
+        {"pauses twice as long", {text, "--pause-scale", "2", "-o", (dir / "slow.wav").string()}, "", 0,
+         {"slow.wav"}, ""},
+        {"a pause scale out of range", {text, "--pause-scale", "0.1"}, "", 2, {}, "--pause-scale"},
         {"saving over the text", {text, "-o", text}, "", 2, {}, "is the text being converted"},
         {"a folder that cannot be made", {text, "--split", "10", "-o", (dir / "no/such/book").string()}, "", 4, {},
          "cannot create the folder"},
@@ -190,6 +193,7 @@ TEST(ConvertCommandTest, TellsWhatItMadeAndListsVoicesAndFormats)
     const ProcessResult help = Cli({"convert", "--help"});
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_NE(help.out.find("130  stopped by Ctrl-C"), std::string::npos);
+    EXPECT_NE(help.out.find("--pause-scale"), std::string::npos);
 }
 
 TEST(ConvertCommandTest, CtrlCLeavesAWholeFile)

@@ -225,6 +225,7 @@ TEST(ConvertFaultsTest, AStoppedConversionResumesWhereItStopped)
         {convert("bk", {"--resume", "--rate", "3", "--type", "mp3"}), 2,
          "its rate and type differ from the run that stopped;"},
         {convert("bk", {"--resume", "--volume", "50"}), 2, "its volume differs from the run that stopped;"},
+        {convert("bk", {"--resume", "--pause-scale", "2"}), 2, "its pause scale differs from the run that stopped;"},
     };
     for (const auto& row : refusals) {
         const ProcessResult refused = Cli(row.args);

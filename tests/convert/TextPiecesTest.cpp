@@ -116,3 +116,32 @@ TEST(TextPiecesTest, ByCountIgnoresHeadings)
     EXPECT_EQ(Cut(text, 2147483647, false).size(), 1u);
     EXPECT_TRUE(Cut(u"", 10, true).empty());
 }
+
+TEST(TextPiecesTest, TheChaptersAroundAPieceForItsPauses)
+{
+    const std::u16string text = u"序\n开始了。\n第一章 风起\n他来了。\n山中\n走吧。";
+    const std::vector<BookChapter> book = {{0, u"序"}, {19, u"山中"}};
+    const struct Row {
+        std::size_t start, length;
+        std::vector<BookChapter> book;
+        std::vector<std::size_t> starts;
+        bool follows;
+    } rows[] = {
+        {0, 7, {}, {}, true},        // the heading line after it
+        {0, 14, {}, {}, false},      // a line of words after it
+        {0, 19, {}, {}, false},      // 山中 is no heading of its own
+        {0, 19, book, {}, true},     // but the book's chapter
+        {7, 18, book, {12}, false},  // the book's chapter inside it, and the end of the text
+        {19, 6, book, {}, false},    // a chapter where it starts is no chapter inside it
+    };
+    for (const Row& row : rows) {
+        const PieceContext context = PieceContextOf(text, row.start, row.length, row.book);
+        EXPECT_EQ(context.starts, row.starts) << row.start << "+" << row.length;
+        EXPECT_EQ(context.follows, row.follows) << row.start << "+" << row.length;
+    }
+    // And the characters around the piece, for the words cut across.
+    const PieceContext middle = PieceContextOf(text, 7, 7, {});
+    EXPECT_EQ(middle.before, u"序\n开始了。\n");
+    EXPECT_EQ(middle.after, u"他来了。\n山中\n");
+    EXPECT_EQ(PieceContextOf(text, 19, 6, {}).after, u"");
+}

@@ -16,11 +16,13 @@
 // inherit, would cost tens.
 
 #include "engine/synthesis/EspeakEngine.h"
+#include "engine/synthesis/PartSynthesis.h"
 #include "engine/synthesis/SynthesisProtocol.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 #include <sys/prctl.h>
@@ -33,38 +35,42 @@ namespace {
 constexpr std::size_t kBlockSamples = 65536;  // about three seconds
 
 // Synthesises the parts of a request and sends their audio and the result on
-// `channel`; false when the other end has gone.
-bool Answer(int channel, const std::vector<engine::SynthesisPart>& parts)
+// `channel`; false when the other end has gone. The audio gathers in `block`,
+// kept from one request to the next at its size, so that the many short
+// pieces of a text (a clause each) do not each grow it afresh.
+bool Answer(int channel, const std::vector<engine::SynthesisPart>& parts, std::vector<std::int16_t>& block)
 {
     engine::Result<> result;
     bool parentGone = false;
     // The engine gives 50 ms at a time; the audio is sent in blocks of a few
     // seconds, so that the parent is woken a few times a piece rather than
     // hundreds.
-    std::vector<std::int16_t> block;
+    block.clear();
     auto send = [&] {
         parentGone = parentGone || !engine::WriteAudioReply(channel, block.data(), block.size());
         block.clear();
         return !parentGone;
     };
     for (const engine::SynthesisPart& part : parts) {
-        result = engine::EspeakEngine::Instance().Synthesize(
-            part.text, part.voice, part.wordsPerMinute, part.endPause,
-            [&](const std::int16_t* samples, std::size_t count) {
-                block.insert(block.end(), samples, samples + count);
-                return block.size() < kBlockSamples || send();
-            });
+        result = engine::SynthesizePart(part, [&](const std::int16_t* samples, std::size_t count) {
+            block.insert(block.end(), samples, samples + count);
+            return block.size() < kBlockSamples || send();
+        });
         if (parentGone)
             return false;
         if (!result.Ok())
             break;
     }
-    return (block.empty() || send()) && engine::WriteEndReply(channel, result);
+    // The last audio and the end go in one write, so that the parent is
+    // woken once for both.
+    return engine::WriteLastAudioAndEndReply(channel, block.data(), block.size(), result);
 }
 
 // Reads the requests on `channel` and answers them, until the input ends.
 int Serve(int channel)
 {
+    std::vector<std::int16_t> block;
+    block.reserve(kBlockSamples);
     for (;;) {
         bool endOfInput = false;
         bool startsText = false;
@@ -73,7 +79,7 @@ int Serve(int channel)
             return 0;
         if (!request)
             return 1;
-        if (!Answer(channel, *request))
+        if (!Answer(channel, *request, block))
             return 0;
     }
 }
@@ -122,22 +128,30 @@ void EndReader(Reader& reader)
 }
 
 // Passes the reader's answer to a request on to the parent, to its end
-// record; false when either has gone or the answer is not one.
+// record; false when either has gone or the answer is not one. The last audio
+// record is held back to go with the end in one write, as the reader sent it.
 bool PassAnswer(int from, int to)
 {
     engine::ReplyReader replies;
+    std::optional<engine::ReplyReader::Record> held;
     std::uint8_t buffer[65536];
     for (;;) {
         std::optional<engine::ReplyReader::Record> record;
         if (!replies.Next(record))
             return false;
         if (record && record->kind == engine::ReplyKind::Audio) {
-            if (!engine::WriteAudioReply(to, record->samples.data(), record->samples.size()))
+            if (held && !engine::WriteAudioReply(to, held->samples.data(), held->samples.size()))
                 return false;
+            held = std::move(record);
             continue;
         }
-        if (record)
-            return record->kind == engine::ReplyKind::End && engine::WriteEndReply(to, record->result);
+        if (record) {
+            if (record->kind != engine::ReplyKind::End)
+                return false;
+            return held ? engine::WriteLastAudioAndEndReply(to, held->samples.data(), held->samples.size(),
+                                                            record->result)
+                        : engine::WriteLastAudioAndEndReply(to, nullptr, 0, record->result);
+        }
         const ssize_t n = read(from, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
@@ -169,6 +183,11 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, SIG_IGN);
 
     constexpr int channel = 0;
+    // The audio of a piece gathers here. Kept from one piece to the next at
+    // its size, so that the many short pieces of a text (a clause each) do
+    // not each grow it afresh.
+    std::vector<std::int16_t> block;
+    block.reserve(kBlockSamples);
     // The parent waits for this before it sends a piece: a worker whose
     // engine cannot start ends without it, and the voice synthesises in the
     // program instead.
@@ -192,7 +211,7 @@ int main(int argc, char** argv)
             // more), this one reads the piece itself; its engine then carries
             // what it read into the readers forked after.
             if (!StartReader(reader)) {
-                if (!Answer(channel, *request))
+                if (!Answer(channel, *request, block))
                     return 0;
                 continue;
             }

@@ -1,0 +1,71 @@
+#include "engine/synthesis/PartSynthesis.h"
+
+#include <algorithm>
+#include <array>
+
+namespace engine {
+
+namespace {
+
+// Hands `count` samples of silence over in blocks; false when refused.
+bool Silence(std::size_t count, const EspeakEngine::AudioCallback& onAudio)
+{
+    static constexpr std::array<std::int16_t, 2048> kZeros{};
+    while (count > 0) {
+        const std::size_t block = std::min(count, kZeros.size());
+        if (!onAudio(kZeros.data(), block))
+            return false;
+        count -= block;
+    }
+    return true;
+}
+
+}  // namespace
+
+Result<> SynthesizePart(const SynthesisPart& part, const EspeakEngine::AudioCallback& onAudio)
+{
+    bool refused = false;
+    if (!part.text.empty()) {
+        Result<> spoken;
+        if (!part.quietEdges) {
+            spoken = EspeakEngine::Instance().Synthesize(part.text, part.voice, part.wordsPerMinute, part.endPause,
+                                                        [&](const std::int16_t* samples, std::size_t count) {
+                                                            refused = !onAudio(samples, count);
+                                                            return !refused;
+                                                        });
+        } else {
+            // The engine starts and ends a text with a stretch of exact
+            // silence. Those at the start are dropped; silent samples are
+            // held back until sound follows them, so those at the end are
+            // dropped too, and the silence within the part is kept whole.
+            bool sounded = false;
+            std::size_t held = 0;
+            spoken = EspeakEngine::Instance().Synthesize(
+                part.text, part.voice, part.wordsPerMinute, false, [&](const std::int16_t* samples, std::size_t count) {
+                    std::size_t first = 0;
+                    if (!sounded) {
+                        while (first < count && samples[first] == 0)
+                            ++first;
+                        if (first == count)
+                            return true;
+                        sounded = true;
+                    }
+                    std::size_t last = count;
+                    while (last > first && samples[last - 1] == 0)
+                        --last;
+                    if (last > first) {
+                        refused = !Silence(held, onAudio) || !onAudio(samples + first, last - first);
+                        held = 0;
+                    }
+                    held += count - last;
+                    return !refused;
+                });
+        }
+        if (!spoken.Ok() || refused)
+            return spoken;
+    }
+    Silence(part.silenceAfter, onAudio);
+    return {};
+}
+
+}  // namespace engine
