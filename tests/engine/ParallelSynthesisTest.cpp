@@ -184,7 +184,13 @@ TEST_F(ParallelSynthesisTest, AKilledOrHungWorkerFailsTheTextAndLeavesNoWorkerBe
         const LongSpeech speech = StartLongSpeech(dir / "failed.wav", row.options);
         ASSERT_TRUE(speech.voice) << row.what;
 
-        kill(ChildProcesses(kWorker).front(), row.signal);
+        // A worker reads each text in a process of its own, forked from it:
+        // the signal goes to both, as a hang or a crash may come in either.
+        const int worker = ChildProcesses(kWorker).front();
+        const std::vector<int> readers = ChildProcesses(kWorker, worker);
+        kill(worker, row.signal);
+        for (const int reader : readers)
+            kill(reader, row.signal);
         const engine::Result<> spoken = speech.voice->WaitUntilDone();
         ASSERT_FALSE(spoken.Ok()) << row.what;
         EXPECT_EQ(spoken.GetError().failure, engine::Failure::WorkerFailed) << row.what;

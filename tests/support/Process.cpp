@@ -16,8 +16,9 @@ extern char** environ;
 
 namespace testsupport {
 
-std::vector<int> ChildProcesses(const std::string& program)
+std::vector<int> ChildProcesses(const std::string& program, int parent)
 {
+    const int wanted = parent != 0 ? parent : getpid();
     const std::string name = program.substr(0, 15);
     std::vector<int> children;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -34,9 +35,9 @@ std::vector<int> ChildProcesses(const std::string& program)
             continue;
         std::istringstream rest(line.substr(close + 2));
         char state = 0;
-        int parent = 0;
-        rest >> state >> parent;
-        if (parent == getpid() && line.substr(open + 1, close - open - 1) == name)
+        int parentOfThis = 0;
+        rest >> state >> parentOfThis;
+        if (parentOfThis == wanted && line.substr(open + 1, close - open - 1) == name)
             children.push_back(std::stoi(pid));
     }
     return children;

@@ -15,9 +15,9 @@ struct ProcessResult {
     std::string err;
 };
 
-// The processes this one started that run `program` (matched on the first 15
-// characters of its name, as the kernel keeps them).
-std::vector<int> ChildProcesses(const std::string& program);
+// The processes this one (or `parent`) started that run `program` (matched
+// on the first 15 characters of its name, as the kernel keeps them).
+std::vector<int> ChildProcesses(const std::string& program, int parent = 0);
 
 // Checks `done` every 10 ms until it holds or `seconds` have passed.
 bool WaitUntil(const std::function<bool()>& done, double seconds = 30);

@@ -10,7 +10,10 @@
 // a few samples at every voiced sound. So this process only starts the engine
 // and loads voices, and reads nothing itself: each text is read by a process
 // forked from it, a reader, with the engine as it was before any text, and a
-// text sounds the same whatever was read before it. A reader costs a few
+// text sounds the same whatever was read before it. The reader takes the
+// text's requests from the parent and answers them itself; the first request
+// of the next text it hands back to this process, which forks the reader of
+// that text. A reader costs a few
 // milliseconds of processor time (the fork, and the pages of the engine it
 // writes to); starting the engine and loading a voice, which the readers
 // inherit, would cost tens.
@@ -66,11 +69,16 @@ bool Answer(int channel, const std::vector<engine::SynthesisPart>& parts, std::v
     return engine::WriteLastAudioAndEndReply(channel, block.data(), block.size(), result);
 }
 
-// Reads the requests on `channel` and answers them, until the input ends.
-int Serve(int channel)
+// A reader: answers `first`, then the requests on `channel` as they come,
+// until the input ends or a request starts another text. That request is
+// handed back on `handBack` for a reader of its own. The process's exit
+// status.
+int Serve(int channel, int handBack, const std::vector<engine::SynthesisPart>& first)
 {
     std::vector<std::int16_t> block;
     block.reserve(kBlockSamples);
+    if (!Answer(channel, first, block))
+        return 0;
     for (;;) {
         bool endOfInput = false;
         bool startsText = false;
@@ -78,23 +86,30 @@ int Serve(int channel)
         if (endOfInput)
             return 0;
         if (!request)
-            return 1;
+            return 1;  // not a request: the parent counts the worker as failed
+        if (startsText)
+            return engine::WriteRequest(handBack, *request, true) ? 0 : 1;
         if (!Answer(channel, *request, block))
             return 0;
     }
 }
 
-// The process that reads the pieces of one text, and the socket to it.
-struct Reader {
-    pid_t pid = -1;
-    int socket = -1;
+// What became of a reader: the request it handed back, if any, and how it
+// ended.
+struct ReaderEnd {
+    std::optional<std::vector<engine::SynthesisPart>> handedBack;
+    int exitStatus = 0;
 };
 
-bool StartReader(Reader& reader)
+// Forks a reader for the text that `first` starts, with the engine as it is
+// now, and waits for it to end. It answers on `channel` itself, so that the
+// pieces the parent sends ahead reach it without a stop here. Nothing when
+// no process can be forked.
+std::optional<ReaderEnd> RunReader(int channel, const std::vector<engine::SynthesisPart>& first)
 {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-        return false;
+        return std::nullopt;
     const pid_t self = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -103,62 +118,25 @@ bool StartReader(Reader& reader)
         if (getppid() != self)
             _exit(0);
         close(ends[0]);
-        close(0);
-        _exit(Serve(ends[1]));
+        _exit(Serve(channel, ends[1], first));
     }
     close(ends[1]);
     if (pid < 0) {
         close(ends[0]);
-        return false;
+        return std::nullopt;
     }
-    reader.pid = pid;
-    reader.socket = ends[0];
-    return true;
-}
-
-void EndReader(Reader& reader)
-{
-    if (reader.socket >= 0)
-        close(reader.socket);  // it ends when its input does
-    if (reader.pid > 0) {
-        while (waitpid(reader.pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+    ReaderEnd end;
+    bool endOfInput = false;
+    bool startsText = false;
+    end.handedBack = engine::ReadRequest(ends[0], endOfInput, startsText);
+    if (endOfInput)
+        end.handedBack.reset();
+    close(ends[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    reader = Reader{};
-}
-
-// Passes the reader's answer to a request on to the parent, to its end
-// record; false when either has gone or the answer is not one. The last audio
-// record is held back to go with the end in one write, as the reader sent it.
-bool PassAnswer(int from, int to)
-{
-    engine::ReplyReader replies;
-    std::optional<engine::ReplyReader::Record> held;
-    std::uint8_t buffer[65536];
-    for (;;) {
-        std::optional<engine::ReplyReader::Record> record;
-        if (!replies.Next(record))
-            return false;
-        if (record && record->kind == engine::ReplyKind::Audio) {
-            if (held && !engine::WriteAudioReply(to, held->samples.data(), held->samples.size()))
-                return false;
-            held = std::move(record);
-            continue;
-        }
-        if (record) {
-            if (record->kind != engine::ReplyKind::End)
-                return false;
-            return held ? engine::WriteLastAudioAndEndReply(to, held->samples.data(), held->samples.size(),
-                                                            record->result)
-                        : engine::WriteLastAudioAndEndReply(to, nullptr, 0, record->result);
-        }
-        const ssize_t n = read(from, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        replies.Feed(buffer, static_cast<std::size_t>(n));
-    }
+    end.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return end;
 }
 
 }  // namespace
@@ -193,30 +171,34 @@ int main(int argc, char** argv)
     // program instead.
     if (!engine::EspeakEngine::Instance().Initialize().Ok() || !engine::WriteReadyReply(channel))
         return 1;
-    Reader reader;
+    // A request read but not yet answered: the first of a text, handed back
+    // by the reader of the text before.
+    std::optional<std::vector<engine::SynthesisPart>> next;
     for (;;) {
-        bool endOfInput = false;
-        bool startsText = false;
-        const auto request = engine::ReadRequest(channel, endOfInput, startsText);
-        if (endOfInput)
-            return 0;
-        if (!request)
-            return 1;  // not a request: the parent counts the worker as failed
-        if (startsText || reader.pid < 0) {
-            EndReader(reader);
-            // A voice the reader cannot load fails in the reader, as its answer.
-            if (!request->empty())
-                (void)engine::EspeakEngine::Instance().LoadVoice(request->front().voice);
+        if (!next) {
+            bool endOfInput = false;
+            bool startsText = false;
+            next = engine::ReadRequest(channel, endOfInput, startsText);
+            if (endOfInput)
+                return 0;
+            if (!next)
+                return 1;  // not a request: the parent counts the worker as failed
+        }
+        // A voice the reader cannot load fails in the reader, as its answer.
+        if (!next->empty())
+            (void)engine::EspeakEngine::Instance().LoadVoice(next->front().voice);
+        const std::optional<ReaderEnd> reader = RunReader(channel, *next);
+        if (!reader) {
             // Where no process can be forked (the system allows this user no
             // more), this one reads the piece itself; its engine then carries
             // what it read into the readers forked after.
-            if (!StartReader(reader)) {
-                if (!Answer(channel, *request, block))
-                    return 0;
-                continue;
-            }
+            if (!Answer(channel, *next, block))
+                return 0;
+            next.reset();
+            continue;
         }
-        if (!engine::WriteRequest(reader.socket, *request, false) || !PassAnswer(reader.socket, channel))
-            return 0;
+        if (!reader->handedBack)
+            return reader->exitStatus;
+        next = reader->handedBack;
     }
 }
