@@ -14,25 +14,12 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <sndfile.h>
 
 using namespace testsupport;
 
 namespace {
 
 constexpr const char* kWorker = "tembrix-speech-worker";
-
-std::vector<short> Samples(const std::filesystem::path& path)
-{
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file)
-        return {};
-    std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
-    samples.resize(static_cast<std::size_t>(sf_read_short(file, samples.data(), static_cast<sf_count_t>(samples.size()))));
-    sf_close(file);
-    return samples;
-}
 
 std::u16string Repeat(const std::u16string& text, int times)
 {
@@ -152,8 +139,8 @@ TEST_F(ParallelSynthesisTest, WorkersGiveTheSameAudioInTextOrder)
         parallel.reset();
         EXPECT_TRUE(ChildProcesses(kWorker).empty()) << row.name;
 
-        const std::vector<short> one = Samples(dir / "single.wav");
-        const std::vector<short> many = Samples(dir / "parallel.wav");
+        const std::vector<short> one = ReadSamples(dir / "single.wav");
+        const std::vector<short> many = ReadSamples(dir / "parallel.wav");
         ASSERT_GT(one.size(), 22050u) << row.name;
         // Every piece is the same engine call wherever it runs, so a piece out
         // of place or a block lost or doubled shows as a difference.

@@ -8,6 +8,7 @@
 #include "engine/files/AudioFile.h"
 #include "engine/synthesis/MandarinFrontEnd.h"
 #include "engine/synthesis/Pauses.h"
+#include "support/Audio.h"
 #include "support/EngineSpeech.h"
 #include "support/Corpus.h"
 
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <sndfile.h>
 
 using namespace testsupport;
 
@@ -27,18 +27,6 @@ const engine::AudioFormat kMono = engine::PcmFormat(kRate, 16, 1);
 
 // Quiet is below −44 dBFS, as the pauses were measured by ear and by meter.
 constexpr int kQuiet = 206;
-
-std::vector<short> Samples(const std::filesystem::path& path)
-{
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file)
-        return {};
-    std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
-    samples.resize(static_cast<std::size_t>(sf_read_short(file, samples.data(), static_cast<sf_count_t>(samples.size()))));
-    sf_close(file);
-    return samples;
-}
 
 double Milliseconds(std::size_t samples)
 {
@@ -213,7 +201,7 @@ TEST_F(PausesTest, EachMarkPausesForItsLengthAtEveryRateAndScale)
         ASSERT_TRUE(voice);
         voice->SetRate(row.rate);
         ASSERT_TRUE(SpeakIntoWav(*voice, dir / "pause.wav", kMono, first + row.between + second).Ok());
-        const Quiet quiet = QuietOf(Samples(dir / "pause.wav"));
+        const Quiet quiet = QuietOf(ReadSamples(dir / "pause.wav"));
         const std::string name = "between " + std::to_string(row.between.size()) + " units, rate " +
                                  std::to_string(row.rate) + ", scale " + std::to_string(row.scale);
         ASSERT_EQ(quiet.between.size(), row.pauses.size()) << name;
@@ -240,7 +228,7 @@ TEST_F(PausesTest, NothingBeforeTheFirstWordAndTheEndIsTheLastMarksPause)
     ASSERT_TRUE(voice);
     for (const Row& row : rows) {
         ASSERT_TRUE(SpeakIntoWav(*voice, dir / "ends.wav", kMono, row.text).Ok());
-        const Quiet quiet = QuietOf(Samples(dir / "ends.wav"));
+        const Quiet quiet = QuietOf(ReadSamples(dir / "ends.wav"));
         EXPECT_LT(quiet.leading, 5) << row.text.size();
         EXPECT_NEAR(quiet.trailing, row.trailing, 5) << row.text.size();
     }
@@ -273,8 +261,8 @@ TEST_F(PausesTest, TimedPlacesChangeNoSampleAndAreReachedAtTheirSound)
     const auto times = std::make_shared<PlaceTimes>(places);
     ASSERT_TRUE(SpeakTimed(*timedVoice, dir / "timed.wav", text, times).Ok());
 
-    const std::vector<short> plain = Samples(dir / "plain.wav");
-    const std::vector<short> timed = Samples(dir / "timed.wav");
+    const std::vector<short> plain = ReadSamples(dir / "plain.wav");
+    const std::vector<short> timed = ReadSamples(dir / "timed.wav");
     ASSERT_GT(plain.size(), static_cast<std::size_t>(kRate));
     EXPECT_TRUE(plain == timed) << plain.size() << " and " << timed.size() << " samples";
 

@@ -13,6 +13,18 @@
 
 namespace testsupport {
 
+std::vector<short> ReadSamples(const std::filesystem::path& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        return {};
+    std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
+    samples.resize(static_cast<std::size_t>(sf_read_short(file, samples.data(), static_cast<sf_count_t>(samples.size()))));
+    sf_close(file);
+    return samples;
+}
+
 WavInfo ReadWav(const std::filesystem::path& path)
 {
     WavInfo info;

@@ -31,6 +31,9 @@ struct WavInfo {
 
 WavInfo ReadWav(const std::filesystem::path& path);
 
+// Every sample of a sound file, channels interleaved; empty when it cannot be read.
+std::vector<short> ReadSamples(const std::filesystem::path& path);
+
 WAVEFORMATEX PcmFormat(unsigned rate, unsigned bits, unsigned channels);
 WAVEFORMATEX CompandedFormat(WORD tag, unsigned rate, unsigned channels);  // A-law, mu-law
 
