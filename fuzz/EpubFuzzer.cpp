@@ -22,8 +22,8 @@ const std::string kContainer =
     R"(</container>)";
 
 const std::string kPackage =
-    R"(<?xml version="1.0" encoding="UTF-8"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0">)"
-    R"(<metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>书</dc:title><dc:creator>人</dc:creator>)"
+    R"(<?xml version="1.0" encoding="UTF-8"?><package xmlns="urn:test:opf" version="3.0">)"
+    R"(<metadata xmlns:dc="urn:test:dc"><dc:title>书</dc:title><dc:creator>人</dc:creator>)"
     R"(</metadata><manifest><item id="nav" href="nav.xhtml" properties="nav" media-type="application/xhtml+xml"/>)"
     R"(<item id="ncx" href="toc.ncx" media-type="application/x-dtbncx+xml"/>)"
     R"(<item id="c1" href="c1.xhtml" media-type="application/xhtml+xml"/>)"
