@@ -1,6 +1,7 @@
 #include "app/text/EpubText.h"
 
 #include "app/text/EpubDocument.h"
+#include "app/text/ZipArchive.h"
 #include "platform/base/Utf.h"
 
 #include <libxml/HTMLparser.h>
@@ -54,10 +55,6 @@ private:
     void* m_structuredContext;
 };
 
-struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 
 struct FileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
@@ -402,16 +399,9 @@ EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit, DamagedParts 
             book.leftOut = std::move(leftOut);
         return book;
     };
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (!source)
+    const ZipArchive archive = OpenZipArchive(bytes);
+    if (!archive)
         return fail(Problem::NotAnArchive);
-    Archive archive(zip_open_from_source(source, ZIP_RDONLY, &error));
-    if (!archive) {
-        zip_source_free(source);
-        return fail(Problem::NotAnArchive);
-    }
 
     // What an encryption record names is checked once the documents are known;
     // a record that cannot be read may hide anything.

@@ -1,11 +1,9 @@
 #include "app/text/FileContent.h"
 
 #include "app/text/TextFileDecoding.h"
+#include "app/text/ZipArchive.h"
 
 #include <array>
-#include <memory>
-
-#include <zip.h>
 
 namespace {
 
@@ -72,10 +70,6 @@ bool FollowedAsInItsFormat(std::string_view bytes, std::string_view signature)
 
 constexpr std::string_view kEpubMediaType = "application/epub+zip";
 
-struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-
 // Whether the archive's entry "mimetype", wherever it is and however it is
 // stored, says it is an EPUB book; only its first bytes are unpacked.
 bool SaysEpub(zip_t* archive)
@@ -103,17 +97,8 @@ bool IsEpub(std::string_view bytes)
         return true;
     // Archivers often put it elsewhere, compress it or give it an extra
     // field: then the archive's own list of entries tells.
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (!source)
-        return false;
-    const std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open_from_source(source, ZIP_RDONLY, &error));
-    if (!archive) {
-        zip_source_free(source);
-        return false;
-    }
-    return zip_name_locate(archive.get(), "META-INF/container.xml", 0) >= 0 && SaysEpub(archive.get());
+    const ZipArchive archive = OpenZipArchive(bytes);
+    return archive && zip_name_locate(archive.get(), "META-INF/container.xml", 0) >= 0 && SaysEpub(archive.get());
 }
 
 }  // namespace

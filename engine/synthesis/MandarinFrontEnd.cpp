@@ -1,5 +1,6 @@
 #include "engine/synthesis/MandarinFrontEnd.h"
 
+#include "reading/HanText.h"
 #include "reading/SharedDictionary.h"
 
 #include <algorithm>
@@ -40,11 +41,6 @@ std::shared_ptr<const reading::Reader> ReaderForVoice(const std::string& engineV
 }
 
 namespace {
-
-bool IsHan(char16_t c)
-{
-    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF);
-}
 
 std::size_t SyllableCount(std::string_view text)
 {
@@ -87,12 +83,12 @@ std::vector<reading::SpokenPart> SpeakInContext(const reading::Reader& reader, s
     // Only a run of Chinese characters across an end can hold a word cut
     // in two; each of them is one syllable in what the front end says.
     std::size_t takeBefore = 0;
-    if (!piece.empty() && IsHan(piece.front()))
-        while (takeBefore < before.size() && IsHan(before[before.size() - 1 - takeBefore]))
+    if (!piece.empty() && reading::IsHan(piece.front()))
+        while (takeBefore < before.size() && reading::IsHan(before[before.size() - 1 - takeBefore]))
             ++takeBefore;
     std::size_t takeAfter = 0;
-    if (!piece.empty() && IsHan(piece.back()))
-        while (takeAfter < after.size() && IsHan(after[takeAfter]))
+    if (!piece.empty() && reading::IsHan(piece.back()))
+        while (takeAfter < after.size() && reading::IsHan(after[takeAfter]))
             ++takeAfter;
     std::vector<reading::SpokenPart> alone = reader.Speak(piece, words);
     if (takeBefore == 0 && takeAfter == 0)
