@@ -6,7 +6,6 @@
 #include "platform/base/Utf.h"
 
 #include <algorithm>
-#include <strings.h>
 
 namespace cli {
 
@@ -23,10 +22,7 @@ std::vector<std::string> ListFormats()
 
 std::optional<engine::AudioFormat> FindFormat(const std::string& name)
 {
-    for (const engine::AudioFormat& format : engine::OfferedFormats())
-        if (strcasecmp(engine::FormatName(format).c_str(), name.c_str()) == 0)
-            return format;
-    return std::nullopt;
+    return engine::OfferedFormatNamed(name);
 }
 
 std::vector<std::string> FileTypeShortNames()

@@ -1,17 +1,40 @@
 #include "speech/service/FormatTable.h"
 
-#include <cstring>
+#include "engine/AudioFormat.h"
 
+#include <array>
+#include <cstring>
+#include <tuple>
+
+namespace {
+
+// The engine's names of the formats it offers, in the speech service's UTF-16
+// (the names are ASCII), made when the program is built.
+constexpr auto kNames = [] {
+    std::array<std::array<WCHAR, std::tuple_size_v<engine::FormatNameText>>, kFormatCount> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const engine::FormatNameText name = engine::FormatNameOf(engine::OfferedFormat(i));
+        for (std::size_t k = 0; name[k] != '\0'; ++k)
+            names[i][k] = static_cast<WCHAR>(name[k]);
+    }
+    return names;
+}();
+
+constexpr const WCHAR* Name(std::size_t index)
+{
+    return kNames[index].data();
+}
+
+}  // namespace
+
+static_assert(kFormatCount == engine::kOfferedFormatCount, "the list offers each format the engine offers");
+
+// The code of each is 4 more than its place in the engine's list.
 const WCHAR* const g_FormatNames[kFormatCount] = {
-    u"8kHz 8 Bit Mono",   u"8kHz 8 Bit Stereo",   u"8kHz 16 Bit Mono",   u"8kHz 16 Bit Stereo",
-    u"11kHz 8 Bit Mono",  u"11kHz 8 Bit Stereo",  u"11kHz 16 Bit Mono",  u"11kHz 16 Bit Stereo",
-    u"12kHz 8 Bit Mono",  u"12kHz 8 Bit Stereo",  u"12kHz 16 Bit Mono",  u"12kHz 16 Bit Stereo",
-    u"16kHz 8 Bit Mono",  u"16kHz 8 Bit Stereo",  u"16kHz 16 Bit Mono",  u"16kHz 16 Bit Stereo",
-    u"22kHz 8 Bit Mono",  u"22kHz 8 Bit Stereo",  u"22kHz 16 Bit Mono",  u"22kHz 16 Bit Stereo",
-    u"24kHz 8 Bit Mono",  u"24kHz 8 Bit Stereo",  u"24kHz 16 Bit Mono",  u"24kHz 16 Bit Stereo",
-    u"32kHz 8 Bit Mono",  u"32kHz 8 Bit Stereo",  u"32kHz 16 Bit Mono",  u"32kHz 16 Bit Stereo",
-    u"44kHz 8 Bit Mono",  u"44kHz 8 Bit Stereo",  u"44kHz 16 Bit Mono",  u"44kHz 16 Bit Stereo",
-    u"48kHz 8 Bit Mono",  u"48kHz 8 Bit Stereo",  u"48kHz 16 Bit Mono",  u"48kHz 16 Bit Stereo",
+    Name(0),  Name(1),  Name(2),  Name(3),  Name(4),  Name(5),  Name(6),  Name(7),  Name(8),
+    Name(9),  Name(10), Name(11), Name(12), Name(13), Name(14), Name(15), Name(16), Name(17),
+    Name(18), Name(19), Name(20), Name(21), Name(22), Name(23), Name(24), Name(25), Name(26),
+    Name(27), Name(28), Name(29), Name(30), Name(31), Name(32), Name(33), Name(34), Name(35),
 };
 
 const SPSTREAMFORMAT g_FormatCodes[kFormatCount] = {
@@ -21,7 +44,7 @@ const SPSTREAMFORMAT g_FormatCodes[kFormatCount] = {
 
 namespace {
 
-constexpr DWORD kPcmRates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+// The rates of the A-law, mu-law, ADPCM and GSM codes.
 constexpr DWORD kCompressedRates[] = {8000, 11025, 22050, 44100};
 
 struct AdpcmRow {
@@ -79,14 +102,14 @@ HRESULT FormatFromCode(SPSTREAMFORMAT code, GUID* formatId, WAVEFORMATEX** waveF
 
     WAVEFORMATEX* record = nullptr;
     if (code >= 4 && code <= 39) {
-        const int k = code - 4;
+        const engine::AudioFormat offered = engine::OfferedFormat(static_cast<std::size_t>(code - 4));
         record = NewRecord(0);
         if (record) {
             record->wFormatTag = WAVE_FORMAT_PCM;
-            record->nChannels = static_cast<WORD>(1 + (k & 1));
-            record->wBitsPerSample = (k & 2) ? 16 : 8;
-            record->nSamplesPerSec = kPcmRates[k / 4];
-            record->nBlockAlign = static_cast<WORD>(record->nChannels * record->wBitsPerSample / 8);
+            record->nChannels = static_cast<WORD>(offered.channels);
+            record->wBitsPerSample = static_cast<WORD>(offered.bits);
+            record->nSamplesPerSec = offered.rate;
+            record->nBlockAlign = static_cast<WORD>(offered.blockAlign);
             record->nAvgBytesPerSec = record->nBlockAlign * record->nSamplesPerSec;
         }
     } else if (code == 40) {
@@ -179,10 +202,13 @@ SPSTREAMFORMAT CodeFromFormat(const AudioFormat& format)
     const bool stereo = f.nChannels == 2;
     switch (f.wFormatTag) {
     case WAVE_FORMAT_PCM: {
-        const int r = RateIndex(kPcmRates, f.nSamplesPerSec);
-        if ((f.nChannels != 1 && f.nChannels != 2) || (f.wBitsPerSample != 8 && f.wBitsPerSample != 16) || r < 0)
-            return 3;
-        return 4 + 4 * r + (f.wBitsPerSample == 16 ? 2 : 0) + (stereo ? 1 : 0);
+        // The code of an offered format is 4 more than its place in the list.
+        for (std::size_t i = 0; i < engine::kOfferedFormatCount; ++i) {
+            const engine::AudioFormat offered = engine::OfferedFormat(i);
+            if (offered.rate == f.nSamplesPerSec && offered.bits == f.wBitsPerSample && offered.channels == f.nChannels)
+                return static_cast<SPSTREAMFORMAT>(4 + i);
+        }
+        return 3;
     }
     case WAVE_FORMAT_ADPCM:
     case WAVE_FORMAT_ALAW:

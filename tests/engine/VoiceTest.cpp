@@ -3,6 +3,7 @@
 
 #include "engine/files/AudioFile.h"
 #include "platform/base/LockedFile.h"
+#include "platform/base/Utf.h"
 #include "support/Audio.h"
 #include "support/Corpus.h"
 #include "support/EngineSpeech.h"
@@ -11,6 +12,7 @@
 
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -136,15 +138,45 @@ TEST(VoiceTest, EveryInstalledVoiceHasItsOwnNamesMandarinFirst)
 
 TEST(VoiceTest, FileTypesAreKnownByNameAndExtension)
 {
-    std::vector<std::u16string> names;
-    for (const engine::FileTypeInfo& type : engine::FileTypes())
-        names.emplace_back(type.name);
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"WAV", u"MP3", u"Opus", u"Ogg Vorbis", u"FLAC", u"M4B 有声书"}));
-    EXPECT_EQ(engine::FileTypeOfName(u"书/三国.OGG"), engine::FileType::OggVorbis);
+    // Each type is found again by the name the command line takes and by a
+    // file name ending in its extension, in any case; no two share a name.
+    std::set<std::u16string> names;
+    std::set<std::string_view> shortNames;
+    for (const engine::FileTypeInfo& type : engine::FileTypes()) {
+        EXPECT_TRUE(names.insert(std::u16string(type.name)).second) << type.shortName;
+        EXPECT_TRUE(shortNames.insert(type.shortName).second) << type.shortName;
+        EXPECT_EQ(engine::FileTypeNamed(type.shortName), type.type) << type.shortName;
+        std::u16string upper(type.extension);
+        for (char16_t& c : upper)
+            c = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+        EXPECT_EQ(engine::FileTypeOfName(u"书/三国" + upper), type.type) << type.shortName;
+        EXPECT_EQ(engine::InfoOf(type.type).shortName, type.shortName);
+    }
+    EXPECT_EQ(engine::FileTypes().front().type, engine::FileType::Wav) << "WAV first, as the save dialog lists it";
     EXPECT_EQ(engine::FileTypeOfName(u".mp3"), std::nullopt) << "an extension alone names no file";
     EXPECT_EQ(engine::FileTypeOfName(u"三国.txt"), std::nullopt);
     EXPECT_EQ(engine::FileTypeNamed("flac"), engine::FileType::Flac);
     EXPECT_EQ(engine::FileTypeOfName(u"三国.m4b"), engine::FileType::M4b);
     EXPECT_EQ(engine::EncodedRate(engine::FileType::Opus, 22050), 48000u);
     EXPECT_EQ(engine::EncodedRate(engine::FileType::Mp3, 22050), 22050u);
+}
+
+TEST(VoiceTest, EveryFileTypeTakesEveryOfferedFormat)
+{
+    // Every format the dialogs and the command line offer opens, takes a
+    // moment of sound and completes in every type, its encoder included.
+    TempDir dir;
+    const std::vector<std::int16_t> frames(2 * 2400, 1000);
+    for (const engine::FileTypeInfo& type : engine::FileTypes())
+        for (const engine::AudioFormat& format : engine::OfferedFormats()) {
+            const std::string what = std::string(type.shortName) + " in " + engine::FormatName(format);
+            const std::filesystem::path path = dir / ("a" + Utf16ToUtf8(type.extension));
+            const auto file = engine::AudioFile::Create(path.string(), type.type, format);
+            ASSERT_TRUE(file.Ok()) << what;
+            const engine::Result<engine::OutputLayout> layout = file.Value()->Layout();
+            ASSERT_TRUE(layout.Ok()) << what;
+            EXPECT_TRUE(file.Value()->Write(frames.data(), frames.size() / layout.Value().channels).Ok()) << what;
+            EXPECT_TRUE(file.Value()->Close().Ok()) << what;
+            EXPECT_GT(std::filesystem::file_size(path), 0u) << what;
+        }
 }

@@ -1,5 +1,7 @@
 // The output format table and its conversions.
 
+#include "engine/AudioFormat.h"
+#include "platform/base/Utf.h"
 #include "speech/service/FormatTable.h"
 #include "support/TaskMemoryFaults.h"
 
@@ -7,7 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,32 +78,26 @@ std::vector<unsigned char> RecordBytes(const WAVEFORMATEX& f, WORD cbSize = 0)
 
 TEST(FormatTableTest, EachNameSaysItsFormat)
 {
-    // "22kHz 16 Bit Mono": the rate, the sample size and the channels of the
-    // record its code builds.
-    const std::map<std::u16string, DWORD> rates = {{u"8kHz", 8000},   {u"11kHz", 11025}, {u"12kHz", 12000},
-                                                    {u"16kHz", 16000}, {u"22kHz", 22050}, {u"24kHz", 24000},
-                                                    {u"32kHz", 32000}, {u"44kHz", 44100}, {u"48kHz", 48000}};
+    // The list offers exactly the formats the command line takes, by the
+    // names it takes them by: each name is an offered format's, whose name
+    // it is again, and the name's code builds that format's record.
     std::set<std::u16string> names;
     for (int i = 0; i < kFormatCount; ++i) {
         const std::u16string name(g_FormatNames[i]);
         names.insert(name);
-        std::vector<std::u16string> words;
-        for (std::size_t start = 0; start <= name.size();) {
-            const std::size_t space = std::min(name.find(u' ', start), name.size());
-            words.push_back(name.substr(start, space - start));
-            start = space + 1;
-        }
-        ASSERT_EQ(words.size(), 4u);
+        const std::optional<engine::AudioFormat> format = engine::OfferedFormatNamed(Utf16ToUtf8(name));
+        ASSERT_TRUE(format) << Utf16ToUtf8(name);
+        EXPECT_EQ(engine::FormatName(*format), Utf16ToUtf8(name));
         GUID id{};
         WAVEFORMATEX* record = nullptr;
         ASSERT_EQ(FormatFromCode(g_FormatCodes[i], &id, &record), S_OK);
         EXPECT_EQ(record->wFormatTag, WAVE_FORMAT_PCM);
-        EXPECT_EQ(record->nSamplesPerSec, rates.at(words[0]));
-        EXPECT_EQ(record->wBitsPerSample, words[1] == u"8" ? 8 : 16);
-        EXPECT_EQ(record->nChannels, words[3] == u"Mono" ? 1 : 2);
+        EXPECT_EQ(record->nSamplesPerSec, format->rate) << Utf16ToUtf8(name);
+        EXPECT_EQ(record->wBitsPerSample, format->bits) << Utf16ToUtf8(name);
+        EXPECT_EQ(record->nChannels, format->channels) << Utf16ToUtf8(name);
         CoTaskMemFree(record);
     }
-    EXPECT_EQ(names.size(), static_cast<std::size_t>(kFormatCount)) << "no two formats share a name";
+    EXPECT_EQ(names.size(), engine::OfferedFormats().size()) << "each offered format once";
 }
 
 TEST(FormatTableTest, EveryCodeComesBackFromItsFormat)

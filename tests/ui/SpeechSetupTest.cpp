@@ -2,6 +2,7 @@
 // follow the user's choices, on the real service and with doubles for faults.
 
 #include "app/VelmoraDlg.h"
+#include "engine/AudioFormat.h"
 #include "speech/service/FormatTable.h"
 #include "support/Audio.h"
 #include "support/SoundServer.h"
@@ -20,6 +21,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 using namespace testsupport;
@@ -146,12 +148,11 @@ TEST(SpeechSetupTest, EachFormatPlaysAtItsOwnRateAndChannels)
         for (int i = 0; i < formats->count(); ++i) {
             const QString name = formats->itemText(i);
             EXPECT_TRUE(Choose(formats, i).empty()) << name.toStdString();
-            const QStringList parts = name.split(' ');  // "22kHz 16 Bit Mono"
-            static const std::map<QString, int> rates = {{"8kHz", 8000},   {"11kHz", 11025}, {"12kHz", 12000},
-                                                         {"16kHz", 16000}, {"22kHz", 22050}, {"24kHz", 24000},
-                                                         {"32kHz", 32000}, {"44kHz", 44100}, {"48kHz", 48000}};
-            const std::string expected = std::string(parts[1] == "8" ? "u8 " : "s16le ") +
-                                         (parts[3] == "Mono" ? "1ch " : "2ch ") + std::to_string(rates.at(parts[0])) + "Hz";
+            // The format the command line takes by the same name.
+            const std::optional<engine::AudioFormat> format = engine::OfferedFormatNamed(name.toStdString());
+            ASSERT_TRUE(format) << name.toStdString();
+            const std::string expected = std::string(format->bits == 8 ? "u8 " : "s16le ") +
+                                         std::to_string(format->channels) + "ch " + std::to_string(format->rate) + "Hz";
             EXPECT_TRUE(CollectMessageBoxes([&] { Control<QPushButton>(dlg, IDC_PREVIEW)->click(); }).empty());
             EXPECT_EQ(PlayingSampleSpec(), expected) << name.toStdString();
             dlg.m_cpVoice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr);
