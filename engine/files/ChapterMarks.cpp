@@ -162,12 +162,13 @@ CommentChapters::CommentChapters(std::size_t chapters, const std::vector<std::pa
         m_commentBytes += 4 + name.size() + 1 + value.size();
 }
 
-Result<> CommentChapters::WriteInto(ByteFile& file, CommentContainer container, unsigned rate) const
+Result<> CommentChapters::WriteInto(ByteFile& file, CommentContainer container,
+                                    const std::vector<std::uint64_t>& starts, unsigned rate) const
 {
     if (m_chapters == 0)
         return {};
-    const std::vector<std::uint64_t> starts = StartsOfEveryChapter(m_starts, m_chapters, m_frames);
-    return WriteChapterTimes(file, container, starts, rate, m_commentBytes);
+    return WriteChapterTimes(file, container, StartsOfEveryChapter(starts, m_chapters, m_frames), rate,
+                             m_commentBytes);
 }
 
 }  // namespace engine

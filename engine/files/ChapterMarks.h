@@ -44,15 +44,16 @@ Result<> WriteChapterTimes(ByteFile& file, CommentContainer container, std::span
 class CommentChapters {
 public:
     CommentChapters(std::size_t chapters, const std::vector<std::pair<std::string, std::string>>& comments);
-    void Mark(std::vector<std::uint64_t> starts) { m_starts = std::move(starts); }
     void Count(std::size_t frames) { m_frames += frames; }
-    // Puts the times in place in the complete `file`, written at `rate`.
-    Result<> WriteInto(ByteFile& file, CommentContainer container, unsigned rate) const;
+    // Puts the times in place in the complete `file`, written at `rate`:
+    // the `starts` marked (see AudioFileWriter::MarkChapters), then the end
+    // of the audio for the chapters it never reached.
+    Result<> WriteInto(ByteFile& file, CommentContainer container, const std::vector<std::uint64_t>& starts,
+                       unsigned rate) const;
 
 private:
     std::size_t m_chapters;
     std::size_t m_commentBytes = 0;
-    std::vector<std::uint64_t> m_starts;
     std::uint64_t m_frames = 0;
 };
 

@@ -4,9 +4,8 @@
 // block when the file is closed; until then it says the length is unknown,
 // which players take.
 
-#include "engine/files/AudioFileWriter.h"
-#include "engine/files/ByteFile.h"
 #include "engine/files/ChapterMarks.h"
+#include "engine/files/EncodedFileWriter.h"
 #include "engine/files/VorbisComments.h"
 
 #include <FLAC/metadata.h>
@@ -21,12 +20,8 @@ namespace {
 
 constexpr unsigned kCompressionLevel = 5;
 
-class FlacFileWriter final : public AudioFileWriter {
+class FlacFileWriter final : public EncodedFileWriter {
 public:
-    FlacFileWriter() = default;
-    FlacFileWriter(const FlacFileWriter&) = delete;
-    FlacFileWriter& operator=(const FlacFileWriter&) = delete;
-
     ~FlacFileWriter() override
     {
         (void)Close();
@@ -87,27 +82,16 @@ public:
         return m_status;
     }
 
-    Result<> Flush() override { return m_status; }
-
-    void MarkChapters(std::vector<std::uint64_t> startFrames) override { m_chapters->Mark(std::move(startFrames)); }
-
-    Result<> Close() override
+private:
+    void Finish() override
     {
-        if (!m_open)
-            return m_status;
-        m_open = false;
         // Finishing writes the last frames and the summary at the start.
         if (!FLAC__stream_encoder_finish(m_encoder) && m_status.Ok())
             m_status = Error{Failure::Failed};
         if (m_status.Ok())
-            m_status = m_chapters->WriteInto(m_out, CommentContainer::Flac, m_rate);
-        const Result<> closed = m_out.Close();
-        if (m_status.Ok())
-            m_status = closed;
-        return m_status;
+            m_status = m_chapters->WriteInto(m_out, CommentContainer::Flac, m_chapterStarts, m_rate);
     }
 
-private:
     static FLAC__StreamEncoderWriteStatus WriteBytes(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes,
                                                      unsigned, unsigned, void* user)
     {
@@ -133,15 +117,11 @@ private:
     }
 
     unsigned m_channels = 1;
-    unsigned m_rate = 0;
     std::optional<CommentChapters> m_chapters;
     FLAC__StreamEncoder* m_encoder = nullptr;
     FLAC__StreamMetadata* m_comments = nullptr;  // must outlive the encoding
     std::vector<FLAC__int32> m_samples;
-    ByteFile m_out;
     std::uint64_t m_position = 0;  // where the encoder writes next
-    bool m_open = false;
-    Result<> m_status;
 };
 
 }  // namespace

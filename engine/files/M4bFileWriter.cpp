@@ -12,8 +12,7 @@
 
 #include "platform/base/OneLine.h"
 #include "platform/base/Utf.h"
-#include "engine/files/AudioFileWriter.h"
-#include "engine/files/ByteFile.h"
+#include "engine/files/EncodedFileWriter.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -104,7 +103,7 @@ Error FfmpegError(int code)
     return Error{Failure::Failed, 0, {}, text};
 }
 
-class M4bFileWriter final : public AudioFileWriter {
+class M4bFileWriter final : public EncodedFileWriter {
 public:
     ~M4bFileWriter() override
     {
@@ -163,14 +162,9 @@ public:
         return m_status;
     }
 
-    Result<> Flush() override { return m_status; }
-
-    void MarkChapters(std::vector<std::uint64_t> startFrames) override { m_chapterStarts = std::move(startFrames); }
-
-    Result<> Close() override
+private:
+    void Finish() override
     {
-        if (!m_open)
-            return m_status;
         // The muxer leaves a track without samples out of the file, and
         // players take a file without one for no audio at all; a save stopped
         // before any speech gets a single silent frame instead.
@@ -178,7 +172,6 @@ public:
             const std::vector<std::int16_t> silence(static_cast<std::size_t>(m_encoder->ch_layout.nb_channels));
             (void)Write(silence.data(), 1);
         }
-        m_open = false;
         if (m_status.Ok() && m_filled > 0)
             (void)EncodeFilled();  // the last frame may be short
         if (m_status.Ok())
@@ -197,13 +190,8 @@ public:
                 m_status = ended;
         }
         FreeFfmpeg();
-        const Result<> closed = m_out.Close();
-        if (m_status.Ok())
-            m_status = closed;
-        return m_status;
     }
 
-private:
     // The encoder and the muxer, made before the file is, so that a format
     // the encoder refuses leaves no file.
     Result<> SetUp(unsigned rate, unsigned channels, const AudioFileTags& tags)
@@ -475,14 +463,9 @@ private:
     std::uint64_t m_textIndexBytes = 0;  // what the tags and chapters add to the index
     bool m_reserving = true;             // until the file system turns out to keep no room ahead
     bool m_outOfRoom = false;            // the audio stopped where the room ran out
-    unsigned m_rate = 0;
     std::vector<std::string> m_chapterTitles;  // UTF-8
-    std::vector<std::uint64_t> m_chapterStarts;
-    ByteFile m_out;
     std::int64_t m_position = 0;  // where the muxer writes next
-    bool m_open = false;
     Result<> m_written;  // the first failure to write, if any
-    Result<> m_status;
 };
 
 }  // namespace

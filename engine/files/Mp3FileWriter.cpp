@@ -4,9 +4,8 @@
 
 #include "platform/base/OneLine.h"
 #include "platform/base/Utf.h"
-#include "engine/files/AudioFileWriter.h"
-#include "engine/files/ByteFile.h"
 #include "engine/files/ChapterMarks.h"
+#include "engine/files/EncodedFileWriter.h"
 
 #include <lame/lame.h>
 #include <taglib/chapterframe.h>
@@ -79,7 +78,7 @@ TagLib::ByteVector Id3Tag(const AudioFileTags& tags, const std::vector<std::uint
     return tag.isEmpty() ? TagLib::ByteVector() : tag.render(TagLib::ID3v2::v3);
 }
 
-class Mp3FileWriter final : public AudioFileWriter {
+class Mp3FileWriter final : public EncodedFileWriter {
 public:
     ~Mp3FileWriter() override
     {
@@ -135,37 +134,27 @@ public:
         return m_status = m_out.Append(m_buffer.data(), static_cast<std::size_t>(bytes));
     }
 
-    Result<> Flush() override { return m_status; }
-
-    void MarkChapters(std::vector<std::uint64_t> startFrames) override { m_chapterStarts = std::move(startFrames); }
-
-    Result<> Close() override
+private:
+    void Finish() override
     {
-        if (!m_open)
-            return m_status;
-        m_open = false;
-        Result<> hr = m_status;
-        if (hr.Ok()) {
+        if (m_status.Ok()) {
             m_buffer.resize(7200);
             const int bytes = lame_encode_flush(m_lame, m_buffer.data(), static_cast<int>(m_buffer.size()));
             if (bytes > 0)
-                hr = m_out.Append(m_buffer.data(), static_cast<std::size_t>(bytes));
+                m_status = m_out.Append(m_buffer.data(), static_cast<std::size_t>(bytes));
         }
-        if (hr.Ok()) {
+        if (m_status.Ok()) {
             // The first frame of the audio becomes the LAME tag: the frame count
             // and seek table that let players tell the length of a VBR file.
             unsigned char frame[2880];
             const std::size_t size = lame_get_lametag_frame(m_lame, frame, sizeof frame);
             if (size > 0 && size <= sizeof frame)
-                hr = m_out.WriteAt(m_audioStart, frame, size);
+                m_status = m_out.WriteAt(m_audioStart, frame, size);
         }
-        if (hr.Ok() && !m_tags.chapterTitles.empty())
-            hr = WriteChapterTimes();
-        const Result<> closed = m_out.Close();
-        return m_status = hr.Ok() ? closed : hr;
+        if (m_status.Ok() && !m_tags.chapterTitles.empty())
+            m_status = WriteChapterTimes();
     }
 
-private:
     // Makes the tag again with the chapters' times, in the room of the first.
     Result<> WriteChapterTimes()
     {
@@ -181,16 +170,11 @@ private:
     }
 
     lame_global_flags* m_lame = nullptr;
-    unsigned m_rate = 1;
     AudioFileTags m_tags;
-    std::vector<std::uint64_t> m_chapterStarts;
     std::uint64_t m_frames = 0;
-    ByteFile m_out;
     unsigned m_channels = 1;
     std::uint64_t m_audioStart = 0;
     std::vector<unsigned char> m_buffer;
-    bool m_open = false;
-    Result<> m_status;
 };
 
 }  // namespace

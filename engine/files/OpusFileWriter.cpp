@@ -4,9 +4,8 @@
 // slowest part of a save (the encoder's own choice of mode beats forcing
 // speech mode, which is several times slower).
 
-#include "engine/files/AudioFileWriter.h"
-#include "engine/files/ByteFile.h"
 #include "engine/files/ChapterMarks.h"
+#include "engine/files/EncodedFileWriter.h"
 #include "engine/files/VorbisComments.h"
 
 #include <opus/opusenc.h>
@@ -20,7 +19,7 @@ namespace {
 constexpr opus_int32 kBitsPerSecondPerChannel = 24000;
 constexpr opus_int32 kComplexity = 0;
 
-class OpusFileWriter final : public AudioFileWriter {
+class OpusFileWriter final : public EncodedFileWriter {
 public:
     ~OpusFileWriter() override
     {
@@ -83,27 +82,16 @@ public:
         return m_status;
     }
 
-    Result<> Flush() override { return m_status; }
-
-    void MarkChapters(std::vector<std::uint64_t> startFrames) override { m_chapters->Mark(std::move(startFrames)); }
-
-    Result<> Close() override
+private:
+    void Finish() override
     {
-        if (!m_open)
-            return m_status;
-        m_open = false;
         // Draining writes the last pages and calls CloseFile.
         if (m_status.Ok() && ope_encoder_drain(m_encoder) != OPE_OK && m_status.Ok())
             m_status = Error{Failure::Failed};
         if (m_status.Ok())
-            m_status = m_chapters->WriteInto(m_out, CommentContainer::Ogg, m_rate);
-        const Result<> closed = m_out.Close();
-        if (m_status.Ok())
-            m_status = closed;
-        return m_status;
+            m_status = m_chapters->WriteInto(m_out, CommentContainer::Ogg, m_chapterStarts, m_rate);
     }
 
-private:
     static int WriteBytes(void* user, const unsigned char* data, opus_int32 length)
     {
         auto* self = static_cast<OpusFileWriter*>(user);
@@ -115,11 +103,7 @@ private:
     static int CloseFile(void*) { return 0; }  // Close closes the file and reports how that went
 
     OggOpusEnc* m_encoder = nullptr;
-    ByteFile m_out;
-    unsigned m_rate = 48000;
     std::optional<CommentChapters> m_chapters;
-    bool m_open = false;
-    Result<> m_status;
 };
 
 }  // namespace

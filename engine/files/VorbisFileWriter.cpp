@@ -3,9 +3,8 @@
 // The quality suits speech: about 48 kbit/s for mono at 22 kHz, an eighth of
 // 16-bit PCM.
 
-#include "engine/files/AudioFileWriter.h"
-#include "engine/files/ByteFile.h"
 #include "engine/files/ChapterMarks.h"
+#include "engine/files/EncodedFileWriter.h"
 #include "engine/files/VorbisComments.h"
 
 #include <vorbis/vorbisenc.h>
@@ -19,16 +18,13 @@ namespace {
 // libvorbis's scale runs from -0.1 (smallest) to 1 (best).
 constexpr float kQuality = 0.3f;
 
-class VorbisFileWriter final : public AudioFileWriter {
+class VorbisFileWriter final : public EncodedFileWriter {
 public:
     VorbisFileWriter()
     {
         vorbis_info_init(&m_info);
         vorbis_comment_init(&m_comment);
     }
-    VorbisFileWriter(const VorbisFileWriter&) = delete;
-    VorbisFileWriter& operator=(const VorbisFileWriter&) = delete;
-
     ~VorbisFileWriter() override
     {
         (void)Close();
@@ -90,31 +86,20 @@ public:
         return m_status;
     }
 
-    Result<> Flush() override { return m_status; }
-
-    void MarkChapters(std::vector<std::uint64_t> startFrames) override { m_chapters->Mark(std::move(startFrames)); }
-
-    Result<> Close() override
+private:
+    void Finish() override
     {
-        if (!m_open)
-            return m_status;
-        m_open = false;
-        if (m_status.Ok()) {
-            // The end of the input: the last packets and the stream's last page.
-            vorbis_analysis_wrote(&m_dsp, 0);
-            m_status = Encode();
-            if (m_status.Ok())
-                m_status = WritePages(true);
-            if (m_status.Ok())
-                m_status = m_chapters->WriteInto(m_out, CommentContainer::Ogg, m_rate);
-        }
-        const Result<> closed = m_out.Close();
+        if (!m_status.Ok())
+            return;
+        // The end of the input: the last packets and the stream's last page.
+        vorbis_analysis_wrote(&m_dsp, 0);
+        m_status = Encode();
         if (m_status.Ok())
-            m_status = closed;
-        return m_status;
+            m_status = WritePages(true);
+        if (m_status.Ok())
+            m_status = m_chapters->WriteInto(m_out, CommentContainer::Ogg, m_chapterStarts, m_rate);
     }
 
-private:
     // Encodes what has been handed in so far and writes the pages filled.
     Result<> Encode()
     {
@@ -151,11 +136,7 @@ private:
     ogg_stream_state m_stream{};
     bool m_encoding = false;
     bool m_paging = false;
-    ByteFile m_out;
-    unsigned m_rate = 0;
     std::optional<CommentChapters> m_chapters;
-    bool m_open = false;
-    Result<> m_status;
 };
 
 }  // namespace

@@ -29,7 +29,8 @@ constexpr const WCHAR* Name(std::size_t index)
 
 static_assert(kFormatCount == engine::kOfferedFormatCount, "the list offers each format the engine offers");
 
-// The code of each is 4 more than its place in the engine's list.
+// The formats the engine offers, by their names and in its order; the code
+// of each is 4 more than its place.
 const WCHAR* const g_FormatNames[kFormatCount] = {
     Name(0),  Name(1),  Name(2),  Name(3),  Name(4),  Name(5),  Name(6),  Name(7),  Name(8),
     Name(9),  Name(10), Name(11), Name(12), Name(13), Name(14), Name(15), Name(16), Name(17),
