@@ -107,7 +107,7 @@ void CVelmoraDlg::OpenTextFile(const CString& path)
     // (CR LF): the chapters start where they are in the editor's text.
     m_bookChapters = std::move(read.chapters);
     std::vector<std::size_t> starts;
-    for (const EpubChapter& chapter : m_bookChapters)
+    for (const BookChapter& chapter : m_bookChapters)
         starts.push_back(chapter.start);
     starts = EditControlPositions(m_strText.Str(), std::move(starts));
     for (std::size_t k = 0; k < starts.size(); ++k)

@@ -35,7 +35,7 @@ struct TextFileRead {
     int error = 0;
     std::u16string text;                    // when read
     std::u16string title, author;           // an EPUB book's, when it gives them
-    std::vector<EpubChapter> chapters;      // an EPUB book's table of contents
+    std::vector<BookChapter> chapters;      // an EPUB book's table of contents
     // An EPUB book's spine documents that cannot be read: left out when the
     // caller allowed it, else why it was refused.
     std::vector<std::string> leftOut;
