@@ -385,114 +385,139 @@ std::vector<ChapterStart> InTextOrder(std::vector<ChapterStart> starts, std::siz
     return out;
 }
 
-}  // namespace
-
-EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit, DamagedParts damaged)
-{
-    const QuietLibxml quiet;
-    EpubText book;
-    auto fail = [&](Problem problem) {
-        std::vector<std::string> leftOut = std::move(book.leftOut);
-        book = {};
-        book.problem = problem;
-        if (problem == Problem::DamagedPart)
-            book.leftOut = std::move(leftOut);
-        return book;
-    };
-    const ZipArchive archive = OpenZipArchive(bytes);
-    if (!archive)
-        return fail(Problem::NotAnArchive);
-
-    // What an encryption record names is checked once the documents are known;
-    // a record that cannot be read may hide anything.
-    std::set<std::string> encrypted;
-    zip_stat_t stat;
-    if (zip_stat(archive.get(), "META-INF/encryption.xml", 0, &stat) == 0) {
-        const std::optional<std::string> record =
-            ReadEntry(archive.get(), "META-INF/encryption.xml", kLargestMarkupFile);
-        const Document document = record ? ParseXml(*record) : nullptr;
-        if (!document)
-            return fail(Problem::Encrypted);
-        encrypted = EncryptedPaths(xmlDocGetRootElement(document.get()));
-    }
-    // Entries encrypted in the archive itself.
-    for (zip_int64_t i = 0, count = zip_get_num_entries(archive.get(), 0); i < count; ++i) {
-        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) == 0 &&
-            (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-            return fail(Problem::Encrypted);
-    }
-
-    // The package document, named by the container.
-    const std::optional<std::string> container =
-        ReadEntry(archive.get(), "META-INF/container.xml", kLargestMarkupFile);
-    if (!container)
-        return fail(Problem::NotAnArchive);
-    std::string packagePath;
-    if (const Document document = ParseXml(*container))
-        if (const xmlNode* rootfile = FirstElement(xmlDocGetRootElement(document.get()), "rootfile"))
-            packagePath = Attribute(rootfile, "full-path");
-    const std::optional<std::string> resolvedPackage = Resolve("", packagePath);
-    if (!resolvedPackage)
-        return fail(packagePath.empty() ? Problem::NotAnArchive : Problem::PathOutside);
-    const std::optional<std::string> package = ReadEntry(archive.get(), *resolvedPackage, kLargestMarkupFile);
-    const Document packageDocument = package ? ParseXml(*package) : nullptr;
-    if (!packageDocument)
-        return fail(Problem::NoPackage);
-
+// What the book's package document says: its manifest, its spine, where
+// its NCX is, and the book's title and author.
+struct Package {
     struct Item {
         std::string href, mediaType, properties;
     };
-    std::map<std::string, Item> manifest;  // by id
+    std::string path;                                 // in the archive
+    std::map<std::string, Item> manifest;             // by id
     std::vector<std::pair<std::string, bool>> spine;  // idrefs in reading order, and whether linear
-    std::string ncxId;                     // the spine's "toc": the NCX
+    std::string ncxId;                                // the spine's "toc": the NCX
     std::string title, author;
     bool titleCut = false, authorCut = false;
+};
+
+// The book's table of contents, and what it points to.
+struct Contents {
+    TocEntries entries;
+    std::string path;  // of the document that holds it
+    bool labelCut = false;
+    std::vector<std::pair<std::string, std::string>> targets;  // document and id (or none), by entry
+    std::map<std::string, std::set<std::string>> wantedIds;    // by document
+};
+
+// The text of the spine's documents, and where each document and each
+// anchor the contents point to start in it.
+struct SpineText {
+    BookText text;
+    std::map<std::string, std::size_t> documentStarts;
+    std::map<std::pair<std::string, std::string>, std::size_t> anchors;  // by document and id
+};
+
+// The paths an encryption record names into `encrypted`; Encrypted when
+// the archive itself encrypts an entry, or the record cannot be read (it
+// may hide anything). Which of them matter is known once the documents are.
+Problem ReadEncryption(zip_t* archive, std::set<std::string>& encrypted)
+{
+    zip_stat_t stat;
+    if (zip_stat(archive, "META-INF/encryption.xml", 0, &stat) == 0) {
+        const std::optional<std::string> record = ReadEntry(archive, "META-INF/encryption.xml", kLargestMarkupFile);
+        const Document document = record ? ParseXml(*record) : nullptr;
+        if (!document)
+            return Problem::Encrypted;
+        encrypted = EncryptedPaths(xmlDocGetRootElement(document.get()));
+    }
+    for (zip_int64_t i = 0, count = zip_get_num_entries(archive, 0); i < count; ++i) {
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 &&
+            (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+            return Problem::Encrypted;
+    }
+    return Problem::None;
+}
+
+// Where the container says the package document is.
+Problem FindPackage(zip_t* archive, std::string& path)
+{
+    const std::optional<std::string> container = ReadEntry(archive, "META-INF/container.xml", kLargestMarkupFile);
+    if (!container)
+        return Problem::NotAnArchive;
+    std::string named;
+    if (const Document document = ParseXml(*container))
+        if (const xmlNode* rootfile = FirstElement(xmlDocGetRootElement(document.get()), "rootfile"))
+            named = Attribute(rootfile, "full-path");
+    const std::optional<std::string> resolved = Resolve("", named);
+    if (!resolved)
+        return named.empty() ? Problem::NotAnArchive : Problem::PathOutside;
+    path = *resolved;
+    return Problem::None;
+}
+
+// Reads the package document the container names into `package`.
+Problem ReadPackage(zip_t* archive, Package& package)
+{
+    if (const Problem problem = FindPackage(archive, package.path); problem != Problem::None)
+        return problem;
+    const std::optional<std::string> markup = ReadEntry(archive, package.path, kLargestMarkupFile);
+    const Document document = markup ? ParseXml(*markup) : nullptr;
+    if (!document)
+        return Problem::NoPackage;
     bool titleSeen = false, authorSeen = false;
-    ForEachElement(xmlDocGetRootElement(packageDocument.get()), [&](const xmlNode* node) {
+    ForEachElement(xmlDocGetRootElement(document.get()), [&](const xmlNode* node) {
         if (NameIs(node, "item"))
-            manifest[Attribute(node, "id")] = {Attribute(node, "href"), Attribute(node, "media-type"),
-                                               Attribute(node, "properties")};
+            package.manifest[Attribute(node, "id")] = {Attribute(node, "href"), Attribute(node, "media-type"),
+                                                       Attribute(node, "properties")};
         else if (NameIs(node, "spine"))
-            ncxId = Attribute(node, "toc");
+            package.ncxId = Attribute(node, "toc");
         else if (NameIs(node, "itemref"))
-            spine.emplace_back(Attribute(node, "idref"), Attribute(node, "linear") != "no");
+            package.spine.emplace_back(Attribute(node, "idref"), Attribute(node, "linear") != "no");
         else if (NameIs(node, "title") && !titleSeen)
-            titleSeen = !(title = Name(node, titleCut)).empty();
+            titleSeen = !(package.title = Name(node, package.titleCut)).empty();
         else if (NameIs(node, "creator") && !authorSeen)
-            authorSeen = !(author = Name(node, authorCut)).empty();
+            authorSeen = !(package.author = Name(node, package.authorCut)).empty();
     });
     // A package the parser gave up on early (an entity loop, markup nested
     // past its limit) has lost its spine.
-    if (std::none_of(spine.begin(), spine.end(), [&](const auto& itemref) { return manifest.contains(itemref.first); }))
-        return fail(Problem::NoPackage);
+    const auto& manifest = package.manifest;
+    if (std::none_of(package.spine.begin(), package.spine.end(),
+                     [&](const auto& itemref) { return manifest.contains(itemref.first); }))
+        return Problem::NoPackage;
+    return Problem::None;
+}
 
-    // The documents to read, in order; none may leave the archive or be encrypted.
-    std::vector<std::string> documents;
-    for (const auto& [idref, linear] : spine) {
-        const auto item = manifest.find(idref);
-        if (item == manifest.end() || !linear)
+// The documents to read, in order, into `documents`; none may leave the
+// archive or be encrypted.
+Problem SpineDocuments(const Package& package, const std::set<std::string>& encrypted,
+                       std::vector<std::string>& documents)
+{
+    for (const auto& [idref, linear] : package.spine) {
+        const auto item = package.manifest.find(idref);
+        if (item == package.manifest.end() || !linear)
             continue;
-        const std::optional<std::string> path = Resolve(*resolvedPackage, item->second.href);
+        const std::optional<std::string> path = Resolve(package.path, item->second.href);
         if (!path)
-            return fail(Problem::PathOutside);
+            return Problem::PathOutside;
         if (encrypted.contains(*path))
-            return fail(Problem::Encrypted);
+            return Problem::Encrypted;
         documents.push_back(*path);
     }
+    return Problem::None;
+}
 
-    // The table of contents: the navigation document's, else the NCX's. It
-    // is read first, so that only the anchors it points to are looked for.
-    TocEntries entries;
-    std::string tocPath;
-    bool labelCut = false;
-    for (const auto& [id, item] : manifest) {
+// The table of contents: the navigation document's, else the NCX's; none
+// when neither can be read or lists anything. It is read before the
+// documents, so that only the anchors it points to are looked for.
+Contents ReadContents(zip_t* archive, const Package& package)
+{
+    Contents contents;
+    for (const auto& [id, item] : package.manifest) {
         const bool nav = (" " + item.properties + " ").find(" nav ") != std::string::npos;
-        const bool ncx = id == ncxId || item.mediaType == "application/x-dtbncx+xml";
-        if (!nav && !(ncx && tocPath.empty()))
+        const bool ncx = id == package.ncxId || item.mediaType == "application/x-dtbncx+xml";
+        if (!nav && !(ncx && contents.path.empty()))
             continue;
-        const std::optional<std::string> path = Resolve(*resolvedPackage, item.href);
-        const std::optional<std::string> markup =
-            path ? ReadEntry(archive.get(), *path, kLargestMarkupFile) : std::nullopt;
+        const std::optional<std::string> path = Resolve(package.path, item.href);
+        const std::optional<std::string> markup = path ? ReadEntry(archive, *path, kLargestMarkupFile) : std::nullopt;
         if (!markup)
             continue;
         const Document document = nav ? ParseHtml(*markup) : ParseXml(*markup);
@@ -503,75 +528,127 @@ EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit, DamagedParts 
                                : NcxEntries(xmlDocGetRootElement(document.get()), cut);
         if (found.empty())
             continue;
-        entries = std::move(found);
-        tocPath = *path;
-        labelCut = cut;
+        contents.entries = std::move(found);
+        contents.path = *path;
+        contents.labelCut = cut;
         if (nav)
             break;  // the navigation document is preferred
     }
-    std::map<std::string, std::set<std::string>> wantedIds;  // by document
-    std::vector<std::pair<std::string, std::string>> targets;  // document and id (or none), by entry
-    for (const auto& [entryTitle, href] : entries) {
+    for (const auto& [entryTitle, href] : contents.entries) {
         const std::size_t hash = href.find('#');
-        const std::optional<std::string> path = Resolve(tocPath, href.substr(0, hash));
+        const std::optional<std::string> path = Resolve(contents.path, href.substr(0, hash));
         const std::string id = hash == std::string::npos ? std::string() : href.substr(hash + 1);
-        targets.emplace_back(path.value_or(std::string()), id);
+        contents.targets.emplace_back(path.value_or(std::string()), id);
         if (path && !id.empty())
-            wantedIds[*path].insert(id);
+            contents.wantedIds[*path].insert(id);
     }
+    return contents;
+}
 
-    // The documents' text, each streamed from the archive.
-    BookText text;
-    text.limit = limit;
+// Streams the text of `documents` from the archive into `spine`, within
+// `limit`; a document that cannot be read is named in `leftOut`, and what it
+// gave before the damage showed is not kept either.
+Problem ReadSpine(zip_t* archive, const std::vector<std::string>& documents, const Contents& contents,
+                  std::uint64_t limit, SpineText& spine, std::vector<std::string>& leftOut)
+{
+    spine.text.limit = limit;
     std::uint64_t markupLeft = limit;
-    std::map<std::string, std::size_t> documentStarts;
-    std::map<std::pair<std::string, std::string>, std::size_t> anchors;  // by document and id
     static const std::set<std::string> kNoIds;
     for (const std::string& path : documents) {
-        const std::size_t start = text.text.size();
-        const auto wanted = wantedIds.find(path);
-        DocumentText document(text, wanted == wantedIds.end() ? kNoIds : wanted->second);
-        switch (ReadDocument(archive.get(), path, markupLeft, document)) {
-        case DocumentRead::TooLarge: return fail(Problem::TooLarge);
+        const std::size_t start = spine.text.text.size();
+        const auto wanted = contents.wantedIds.find(path);
+        DocumentText document(spine.text, wanted == contents.wantedIds.end() ? kNoIds : wanted->second);
+        switch (ReadDocument(archive, path, markupLeft, document)) {
+        case DocumentRead::TooLarge: return Problem::TooLarge;
         case DocumentRead::Damaged:
-            // What it gave before the damage showed is not kept either.
-            text.text.resize(start);
-            if (std::find(book.leftOut.begin(), book.leftOut.end(), path) == book.leftOut.end())
-                book.leftOut.push_back(path);
+            spine.text.text.resize(start);
+            if (std::find(leftOut.begin(), leftOut.end(), path) == leftOut.end())
+                leftOut.push_back(path);
             continue;
         case DocumentRead::Read: break;
         }
-        documentStarts.emplace(path, start);
+        spine.documentStarts.emplace(path, start);
         for (const auto& [id, at] : document.Anchors())
-            anchors.emplace(std::make_pair(path, id), at);
+            spine.anchors.emplace(std::make_pair(path, id), at);
     }
-    if (!book.leftOut.empty() && damaged == DamagedParts::Refuse)
-        return fail(Problem::DamagedPart);
+    return Problem::None;
+}
 
-    // Each entry starts at its anchor, else at its document.
+// The chapters of the contents where the text has them: each entry starts
+// at its anchor, else at its document.
+std::vector<BookChapter> ChaptersOf(const Contents& contents, const SpineText& spine)
+{
     std::vector<ChapterStart> starts;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const auto& [path, id] = targets[i];
-        const auto document = documentStarts.find(path);
-        if (document == documentStarts.end())
+    for (std::size_t i = 0; i < contents.entries.size(); ++i) {
+        const auto& [path, id] = contents.targets[i];
+        const auto document = spine.documentStarts.find(path);
+        if (document == spine.documentStarts.end())
             continue;  // not in the spine, or left out
-        const auto anchor = id.empty() ? anchors.end() : anchors.find({path, id});
-        if (anchor != anchors.end())
-            starts.push_back({anchor->second, entries[i].first, true});
+        const auto anchor = id.empty() ? spine.anchors.end() : spine.anchors.find({path, id});
+        if (anchor != spine.anchors.end())
+            starts.push_back({anchor->second, contents.entries[i].first, true});
         else
-            starts.push_back({document->second, entries[i].first, id.empty()});
+            starts.push_back({document->second, contents.entries[i].first, id.empty()});
     }
-    for (ChapterStart& start : InTextOrder(std::move(starts), text.text.size()))
-        book.chapters.push_back({start.start, Utf8ToUtf16Replacing(start.title)});
+    std::vector<BookChapter> chapters;
+    for (ChapterStart& start : InTextOrder(std::move(starts), spine.text.text.size()))
+        chapters.push_back({start.start, Utf8ToUtf16Replacing(start.title)});
+    return chapters;
+}
 
-    book.text = std::move(text.text);
-    book.title = Utf8ToUtf16Replacing(title);
-    book.author = Utf8ToUtf16Replacing(author);
-    if (titleCut)
+// The book read whole, with each kind of name that was cut.
+EpubText BookOf(const Package& package, const Contents& contents, SpineText spine, std::vector<std::string> leftOut)
+{
+    EpubText book;
+    book.chapters = ChaptersOf(contents, spine);
+    book.text = std::move(spine.text.text);
+    book.title = Utf8ToUtf16Replacing(package.title);
+    book.author = Utf8ToUtf16Replacing(package.author);
+    book.leftOut = std::move(leftOut);
+    if (package.titleCut)
         book.cut.push_back(EpubText::Cut::Title);
-    if (authorCut)
+    if (package.authorCut)
         book.cut.push_back(EpubText::Cut::Author);
-    if (labelCut)
+    if (contents.labelCut)
         book.cut.push_back(EpubText::Cut::ChapterTitle);
     return book;
+}
+
+// A book refused for `problem`; only a damaged part names what was left out.
+EpubText Refused(Problem problem, std::vector<std::string> leftOut = {})
+{
+    EpubText book;
+    book.problem = problem;
+    if (problem == Problem::DamagedPart)
+        book.leftOut = std::move(leftOut);
+    return book;
+}
+
+}  // namespace
+
+EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit, DamagedParts damaged)
+{
+    const QuietLibxml quiet;
+    const ZipArchive archive = OpenZipArchive(bytes);
+    if (!archive)
+        return Refused(Problem::NotAnArchive);
+    std::set<std::string> encrypted;
+    Package package;
+    std::vector<std::string> documents;
+    Problem problem = ReadEncryption(archive.get(), encrypted);
+    if (problem == Problem::None)
+        problem = ReadPackage(archive.get(), package);
+    if (problem == Problem::None)
+        problem = SpineDocuments(package, encrypted, documents);
+    if (problem != Problem::None)
+        return Refused(problem);
+    const Contents contents = ReadContents(archive.get(), package);
+    SpineText spine;
+    std::vector<std::string> leftOut;
+    if (const Problem read = ReadSpine(archive.get(), documents, contents, limit, spine, leftOut);
+        read != Problem::None)
+        return Refused(read);
+    if (!leftOut.empty() && damaged == DamagedParts::Refuse)
+        return Refused(Problem::DamagedPart, std::move(leftOut));
+    return BookOf(package, contents, std::move(spine), std::move(leftOut));
 }
