@@ -164,7 +164,7 @@ private:
         const DamagedParts damaged = m_options.allowDamaged ? DamagedParts::LeaveOut : DamagedParts::Refuse;
         read = input == "-" ? ReadTextStream(STDIN_FILENO, [] { return Interruption() != 0; }, damaged)
                             : ReadTextFile(input, damaged);
-        if (read.problem == TextFileRead::Problem::Interrupted)
+        if (read.file == WholeFileProblem::Interrupted)
             return Refusal{{}, kExitOk};
         if (read.problem != TextFileRead::Problem::None)
             return Refusal{ReadFailure(read, inputName), kExitBadInput};
