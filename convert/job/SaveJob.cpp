@@ -79,6 +79,7 @@ private:
     std::optional<TextPiece> NextPiece(int index);
     FileOutcome SaveFile(int index, const TextPiece& piece);
     void SpeakFile(int index, const TextPiece& piece, const PlannedFile& file, FileEnd& end);
+    FileKind KindOf(int index, const PlannedFile& file, std::u16string_view text, TimedPlaces& places) const;
     void Record(int index, const PlannedFile& file, const FileEnd& end);
     void Finish();
 
@@ -156,27 +157,11 @@ void SaveRun::SpeakFile(int index, const TextPiece& piece, const PlannedFile& fi
 {
     const long long textLength = static_cast<long long>(m_request.text.size());
     m_observer.Progress(piece.start, textLength);
-    FileKind kind{m_plan.type, {}, m_plan.place};
     const std::u16string_view text = std::u16string_view(m_request.text)
                                          .substr(static_cast<std::size_t>(piece.start),
                                                  static_cast<std::size_t>(piece.length));
     TimedPlaces places;
-    if (engine::InfoOf(m_plan.type).tagged) {
-        kind.tags = {file.title,
-                     m_plan.album,
-                     m_plan.artist,
-                     m_plan.oneFile ? 0 : index + 1,
-                     m_plan.oneFile ? 0 : m_plan.fileCount,
-                     m_plan.comment,
-                     u"有声书",
-                     {}};
-        // One file of a text with chapters is marked at each.
-        if (m_plan.oneFile)
-            for (const BookChapter& chapter : ChapterMarksOf(text, m_request.bookChapters, file.title)) {
-                places.chapters.push_back(chapter.start);
-                kind.tags.chapterTitles.push_back(chapter.title);
-            }
-    }
+    const FileKind kind = KindOf(index, file, text, places);
     std::vector<Sentence> sentences;
     if (m_request.subtitles != SubtitleFormat::None) {
         sentences = SentencesOf(text);
@@ -197,6 +182,29 @@ void SaveRun::SpeakFile(int index, const TextPiece& piece, const PlannedFile& fi
         end.subtitles = WriteSubtitles(m_request, file.path, sentences, spoken.sentenceSeconds, spoken.seconds,
                                        kind.tags, m_plan.place);
     Record(index, file, end);
+}
+
+// The type of the file of piece `text`, its tags, and its chapter marks
+// into `places`: one file of a text with chapters is marked at each.
+FileKind SaveRun::KindOf(int index, const PlannedFile& file, std::u16string_view text, TimedPlaces& places) const
+{
+    FileKind kind{m_plan.type, {}, m_plan.place};
+    if (!engine::InfoOf(m_plan.type).tagged)
+        return kind;
+    kind.tags = {file.title,
+                 m_plan.album,
+                 m_plan.artist,
+                 m_plan.oneFile ? 0 : index + 1,
+                 m_plan.oneFile ? 0 : m_plan.fileCount,
+                 m_plan.comment,
+                 u"有声书",
+                 {}};
+    if (m_plan.oneFile)
+        for (const BookChapter& chapter : ChapterMarksOf(text, m_request.bookChapters, file.title)) {
+            places.chapters.push_back(chapter.start);
+            kind.tags.chapterTitles.push_back(chapter.title);
+        }
+    return kind;
 }
 
 // A file the save finished whole, and is on the disk, is in the record.
