@@ -5,10 +5,10 @@
 // plan one file at a time.
 
 #include "convert/job/ResumeRecord.h"
-#include "convert/job/SmallFile.h"
 #include "convert/job/TextPieces.h"
 #include "engine/Result.h"
 #include "engine/files/FileTypes.h"
+#include "platform/base/LockedFile.h"
 
 #include <optional>
 #include <string>

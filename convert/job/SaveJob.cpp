@@ -1,12 +1,11 @@
 #include "convert/job/SaveJob.h"
 
+#include "convert/job/FilePlan.h"
 #include "convert/job/FileSpeaking.h"
 #include "convert/job/Playlist.h"
-#include "convert/job/FilePlan.h"
 #include "convert/job/SmallFile.h"
 #include "convert/job/TextPieces.h"
 #include "platform/base/PathText.h"
-#include "platform/base/Utf.h"
 
 #include <algorithm>
 #include <cerrno>

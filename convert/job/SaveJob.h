@@ -5,9 +5,9 @@
 // gathered before it runs; it speaks through the engine's voice, reports to
 // an observer and knows no dialog.
 
+#include "convert/job/FilePlan.h"
 #include "convert/job/ResumeRecord.h"
 #include "convert/job/SaveEvents.h"
-#include "convert/job/FilePlan.h"
 #include "convert/job/Subtitles.h"
 #include "convert/job/TextPieces.h"
 #include "engine/files/FileTypes.h"
