@@ -48,7 +48,7 @@ public:
     // text as it was loaded, line breaks CR LF). Empty for a text file, and
     // once the editor is cleared.
     std::u16string m_bookTitle, m_bookAuthor;
-    std::vector<EpubChapter> m_bookChapters;
+    std::vector<BookChapter> m_bookChapters;
     // Whether the user has changed the editor's text since it was loaded.
     bool TextChangedByUser();
 

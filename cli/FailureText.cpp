@@ -91,34 +91,58 @@ std::string CauseOf(const engine::Error& error, const std::string& path)
     return cause;
 }
 
-std::string ReadFailure(const TextFileRead& read, const std::string& inputName)
+namespace {
+
+// Why the bytes of an input could not be read.
+std::string FileFailure(WholeFileProblem problem, int error, const std::string& inputName)
 {
-    using Problem = TextFileRead::Problem;
-    switch (read.problem) {
-    case Problem::CannotRead:
-        return "cannot read " + inputName + ": " + (read.error == EISDIR ? "it is a folder" : std::strerror(read.error));
-    case Problem::NotRegular:
+    switch (problem) {
+    case WholeFileProblem::CannotRead:
+        return "cannot read " + inputName + ": " + (error == EISDIR ? "it is a folder" : std::strerror(error));
+    case WholeFileProblem::NotRegular:
         return "cannot read " + inputName + ": it is not a regular file but a device, a pipe or a socket (use - to "
                                             "read a pipe)";
-    case Problem::TooLarge: return "cannot read " + inputName + ": it is larger than 256 MB";
-    case Problem::NotText: return inputName + " is not a text file";
-    case Problem::EpubEncrypted:
+    case WholeFileProblem::TooLarge: return "cannot read " + inputName + ": it is larger than 256 MB";
+    case WholeFileProblem::Interrupted:
+    case WholeFileProblem::None: break;
+    }
+    return {};
+}
+
+// Why the EPUB book an input holds could not be read.
+std::string BookFailure(const TextFileRead& read, const std::string& inputName)
+{
+    switch (read.book) {
+    case EpubText::Problem::Encrypted:
         return "cannot read " + inputName + ": it is an encrypted (DRM) EPUB book";
-    case Problem::EpubDamaged: {
+    case EpubText::Problem::NotAnArchive:
+    case EpubText::Problem::DamagedPart: {
         std::string message =
             "cannot read " + inputName + ": it is not a valid EPUB book (a damaged archive, or parts missing)";
         if (!read.leftOut.empty())
             message += ": " + PartList(read.leftOut) + " cannot be read; --allow-damaged converts the rest";
         return message;
     }
-    case Problem::EpubOutside:
+    case EpubText::Problem::PathOutside:
         return "cannot read " + inputName + ": the EPUB book names a file outside its archive";
-    case Problem::EpubTooLarge:
+    case EpubText::Problem::TooLarge:
         return "cannot read " + inputName + ": the EPUB book unpacks past the 256 MB limit";
-    case Problem::EpubNoPackage:
+    case EpubText::Problem::NoPackage:
         return "cannot read " + inputName + ": the EPUB book's package (the list of its parts) cannot be read";
-    case Problem::Interrupted:
-    case Problem::None: break;
+    case EpubText::Problem::None: break;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string ReadFailure(const TextFileRead& read, const std::string& inputName)
+{
+    switch (read.problem) {
+    case TextFileRead::Problem::File: return FileFailure(read.file, read.error, inputName);
+    case TextFileRead::Problem::NotText: return inputName + " is not a text file";
+    case TextFileRead::Problem::Book: return BookFailure(read, inputName);
+    case TextFileRead::Problem::None: break;
     }
     return {};
 }

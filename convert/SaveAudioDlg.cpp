@@ -1,6 +1,7 @@
 #include "convert/SaveAudioDlg.h"
 
 #include "app/VelmoraDlg.h"
+#include "convert/job/TextToSave.h"
 #include "convert/job/TimeLeft.h"
 #include "convert/log/TimeLeftText.h"
 #include "platform/sapi/Voice.h"
@@ -59,16 +60,19 @@ void CSaveAudioDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_SPLIT_COUNT, m_nSplitCount);
 }
 
-SaveRequest CSaveAudioDlg::GatherRequest()
+SaveRequest CSaveAudioDlg::GatherRequest(std::shared_ptr<const reading::UserDictionary> userWords)
 {
     // The main dialog takes no input while the save dialog is open, so what
     // is read here stays as it is for the whole save; and the choices made
     // here apply to this save only, however they change while it runs.
     const CVelmoraDlg& main = *g_pMainDlg;
-    SaveRequest request;
-    request.text = main.m_strText.Str();
-    request.voice = sapi::EngineVoiceOf(main.m_cpVoice);
-    request.format = OutputFormatOf(main.m_cpVoice);
+    // An EPUB book names itself; its chapters hold while its text is as loaded.
+    TextToSave text{main.m_strText.Str(), main.m_strFileTitle.Str(), main.m_textFileIdentity,
+                    main.m_bookTitle, main.m_bookAuthor, {}};
+    if (!g_pMainDlg->TextChangedByUser())
+        text.bookChapters = main.m_bookChapters;
+    SaveRequest request = SaveRequestFor(std::move(text), sapi::EngineVoiceOf(main.m_cpVoice), std::move(userWords),
+                                         OutputFormatOf(main.m_cpVoice));
     request.splitCount = m_nSplitCount;
     request.byChapter = SendDlgItemMessage(IDC_BY_CHAPTER, BM_GETCHECK, 0, 0) == BST_CHECKED;
     // Subtitles from the window are LRC, which Chinese players show.
@@ -77,14 +81,6 @@ SaveRequest CSaveAudioDlg::GatherRequest()
     const LRESULT fileType = SendDlgItemMessage(IDC_FILE_TYPE, CB_GETCURSEL, 0, 0);
     if (fileType >= 0 && static_cast<std::size_t>(fileType) < engine::FileTypes().size())
         request.fileType = engine::FileTypes()[static_cast<std::size_t>(fileType)].type;
-    request.album = main.m_strFileTitle.Str();
-    request.textFile = main.m_textFileIdentity;
-    // An EPUB book names itself; its chapters hold while its text is as loaded.
-    request.bookTitle = main.m_bookTitle;
-    request.bookAuthor = main.m_bookAuthor;
-    if (!g_pMainDlg->TextChangedByUser())
-        for (const EpubChapter& chapter : main.m_bookChapters)
-            request.bookChapters.push_back({chapter.start, chapter.title});
     m_fileTitle = main.m_strFileTitle;
     m_textFolder = main.m_strTextFolder;
     return request;
@@ -120,8 +116,7 @@ void CSaveAudioDlg::OnBnClickedSave()
     GetDlgItem(IDOK)->SetWindowText(u"正在保存...");
     GetDlgItem(IDOK)->EnableWindow(FALSE);
 
-    m_request = GatherRequest();
-    m_request.userWords = std::move(userWords);
+    m_request = GatherRequest(std::move(userWords));
     if (SendDlgItemMessage(IDC_NO_SPLIT, BM_GETCHECK, 0, 0) == BST_CHECKED)
         SaveSingleFile();
     else

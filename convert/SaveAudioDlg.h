@@ -61,8 +61,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The text, the voice and the choices of the save about to start.
-    SaveRequest GatherRequest();
+    // The text, the voice, the user's `userWords` and the choices of the
+    // save about to start.
+    SaveRequest GatherRequest(std::shared_ptr<const reading::UserDictionary> userWords);
     // Runs `m_request` on a worker thread, saving to `destination`.
     void StartWorker(SaveKind kind, const CString& destination, const CString& baseName);
     // The save ends without a worker, as if one had run and ended.

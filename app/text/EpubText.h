@@ -8,16 +8,15 @@
 // document in its spine that cannot be read (unless the caller lets such
 // parts be left out: then it names them). Nothing is left out in silence.
 
+#include "platform/base/BookChapter.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Where a chapter of the book's own table of contents starts in its text.
-struct EpubChapter {
-    std::size_t start = 0;  // in UTF-16 units of the text
-    std::u16string title;
-};
+// A chapter of the book's own table of contents, where it starts in its text.
+using EpubChapter = BookChapter;
 
 // A title, an author or a chapter's title longer than this many characters
 // is cut: a book's names become tags and file names.
@@ -51,7 +50,7 @@ struct EpubText {
     // else the EPUB 2 NCX), in the order of the text; an entry that points
     // into a document starts at its anchor, else at its document. Empty when
     // it has none.
-    std::vector<EpubChapter> chapters;
+    std::vector<BookChapter> chapters;
     // The spine's documents that could not be read, as paths in the archive:
     // left out of the text, or why the book was refused.
     std::vector<std::string> leftOut;

@@ -5,6 +5,7 @@
 
 #include "app/text/EpubText.h"
 #include "platform/base/FileIdentity.h"
+#include "platform/base/WholeFile.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,24 +19,21 @@
 inline constexpr std::uint64_t kMaxTextFileBytes = 256ULL * 1024 * 1024;
 
 struct TextFileRead {
+    // Which step of reading stopped. Each step's own problem says why, kept
+    // as that step said it: no problem is turned into another on the way up.
     enum class Problem {
         None,
-        CannotRead,   // `error` holds the system's errno
-        NotRegular,   // a device, a pipe or a socket
-        TooLarge,     // past kMaxTextFileBytes
-        NotText,      // a binary format, or full of control characters
-        EpubEncrypted,  // an EPUB book whose documents are encrypted (DRM)
-        EpubDamaged,    // an EPUB book whose archive or parts cannot be read (`leftOut` names parts)
-        EpubOutside,    // an EPUB book that names a file outside its archive
-        EpubTooLarge,   // an EPUB book that unpacks past kMaxTextFileBytes
-        EpubNoPackage,  // an EPUB book whose package document cannot be read
-        Interrupted,  // the caller asked to stop while waiting for input
+        File,     // the file could not be read whole: `file` says why
+        NotText,  // a binary format, or full of control characters
+        Book,     // an EPUB book that cannot be read: `book` says why (`leftOut` names parts)
     };
     Problem problem = Problem::None;
-    int error = 0;
+    WholeFileProblem file = WholeFileProblem::None;  // Interrupted: the caller asked to stop
+    int error = 0;                                   // the system's errno, for CannotRead
+    EpubText::Problem book = EpubText::Problem::None;
     std::u16string text;                    // when read
     std::u16string title, author;           // an EPUB book's, when it gives them
-    std::vector<EpubChapter> chapters;      // an EPUB book's table of contents
+    std::vector<BookChapter> chapters;      // an EPUB book's table of contents
     // An EPUB book's spine documents that cannot be read: left out when the
     // caller allowed it, else why it was refused.
     std::vector<std::string> leftOut;

@@ -1,88 +1,18 @@
 #include "convert/job/SaveJob.h"
 
+#include "convert/job/FilePlan.h"
 #include "convert/job/FileSpeaking.h"
 #include "convert/job/Playlist.h"
 #include "convert/job/SmallFile.h"
 #include "convert/job/TextPieces.h"
 #include "platform/base/PathText.h"
-#include "platform/base/Utf.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
-using engine::FileType;
-
 namespace {
-
-// A name or path without the extension of a file type, if it ends in one.
-std::u16string WithoutTypeExtension(std::u16string name)
-{
-    if (engine::FileTypeOfName(name))
-        name.erase(name.find_last_of(u'.'));
-    return name;
-}
-
-// The name of a file without its folder and its known extension.
-std::u16string FileTitleOf(const std::u16string& path)
-{
-    const std::size_t slash = path.find_last_of(u'/');
-    return WithoutTypeExtension(slash == std::u16string::npos ? path : path.substr(slash + 1));
-}
-
-// "<base><n><extension>": numbers without leading zeros, from 1.
-std::u16string NumberedFileName(const std::u16string& baseName, int number, FileType type)
-{
-    return baseName + Utf8ToUtf16Replacing(std::to_string(number)) + std::u16string(engine::InfoOf(type).extension);
-}
-
-std::u16string PlaylistPath(const SaveRequest& request)
-{
-    return request.destination + u"/" + request.baseName + u".m3u8";
-}
-
-TextPieces PiecesOf(const SaveRequest& request)
-{
-    return TextPieces(request.text, static_cast<int>(request.splitCount), request.byChapter, request.bookChapters);
-}
-
-// The type of the one file: its name's extension, if it names one.
-FileType OneFileType(const SaveRequest& request)
-{
-    return engine::FileTypeOfName(request.destination).value_or(request.fileType);
-}
-
-// "<file's name without its audio extension><extension>".
-std::u16string BesideFile(const std::u16string& path, std::u16string_view extension)
-{
-    return WithoutTypeExtension(path) + std::u16string(extension);
-}
-
-// The size of the file at `path`, if it is a regular file itself (not a link).
-std::optional<unsigned long long> FileSize(const std::u16string& path)
-{
-    struct stat info {};
-    if (::lstat(PathFromUtf16(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return static_cast<unsigned long long>(info.st_size);
-}
-
-// The files of `finished` still in `folder` as an earlier run left them:
-// each a regular file of the folder, of its number's name and its size.
-std::vector<FinishedFile> StillFinished(const std::vector<FinishedFile>& finished, const std::u16string& folder,
-                                        const std::u16string& baseName, FileType type, int fileCount)
-{
-    std::vector<FinishedFile> still;
-    for (const FinishedFile& file : finished) {
-        const bool listed = std::any_of(still.begin(), still.end(),
-                                        [&](const FinishedFile& f) { return f.number == file.number; });
-        if (!listed && file.number <= fileCount && file.fileName == NumberedFileName(baseName, file.number, type) &&
-            FileSize(folder + u"/" + file.fileName) == file.bytes)
-            still.push_back(file);
-    }
-    return still;
-}
 
 // Writes the subtitles of a file from the times its sentences were reached.
 SideFileEnd WriteSubtitles(const SaveRequest& request, const std::u16string& audioPath,
@@ -112,24 +42,208 @@ engine::Result<> MakeFolder(const std::u16string& folder)
     return engine::Error::FromErrno(error, path);
 }
 
+// One run of a save's plan: its files one after another, each spoken, kept
+// from the run this one resumes, or not tried after a failure; the record
+// and the playlist of the files saved.
+class SaveRun {
+public:
+    SaveRun(const SaveRequest& request, SaveObserver& observer, const std::atomic<bool>& stopped,
+            SaveSummary& summary)
+        : m_request(request),
+          m_observer(observer),
+          m_stopped(stopped),
+          m_summary(summary),
+          m_pieces(PiecesOf(request)),
+          m_plan(PlanFiles(request, m_pieces)),
+          m_record{request.recordSettings, m_plan.kept}
+    {
+    }
+
+    void Run()
+    {
+        Start();
+        for (int index = 0; !m_stopped; ++index) {
+            const std::optional<TextPiece> piece = NextPiece(index);
+            if (!piece)
+                break;
+            // A text the voice did not take ends a split save there.
+            if (SaveFile(index, *piece) == FileOutcome::NotHandedOver)
+                break;
+        }
+        Finish();
+    }
+
+private:
+    void Start();
+    std::optional<TextPiece> NextPiece(int index);
+    FileOutcome SaveFile(int index, const TextPiece& piece);
+    void SpeakFile(int index, const TextPiece& piece, const PlannedFile& file, FileEnd& end);
+    FileKind KindOf(int index, const PlannedFile& file, std::u16string_view text, TimedPlaces& places) const;
+    void Record(int index, const PlannedFile& file, const FileEnd& end);
+    void Finish();
+
+    const SaveRequest& m_request;
+    SaveObserver& m_observer;
+    const std::atomic<bool>& m_stopped;
+    SaveSummary& m_summary;
+    TextPieces m_pieces;
+    const FilePlan m_plan;
+    ResumeRecord m_record;
+    std::vector<PlaylistEntry> m_playlist;
+    bool m_earlierFailed = false;
+};
+
+void SaveRun::Start()
+{
+    if (m_request.voice)
+        m_request.voice->SetUserDictionary(m_request.userWords);
+    m_observer.SaveStarted({m_request.kind, m_request.destination, m_plan.fileCount,
+                            m_request.userWords ? m_request.userWords->Sources()
+                                                : std::vector<reading::UserDictionarySource>{}});
+    // An existing folder is used as it is; one that cannot be made shows when
+    // its first file cannot be created.
+    if (!m_plan.oneFile)
+        m_summary.folder = MakeFolder(m_request.destination);
+    // The record of a split save that can resume, begun before any file. The
+    // files kept from the run this one resumes are in it from the start, so
+    // that stopping this run before its first new file loses none of them.
+    if (m_plan.recorded && m_summary.folder.Ok())
+        m_summary.record = WriteResumeRecord(m_request.destination, m_record);
+}
+
+std::optional<TextPiece> SaveRun::NextPiece(int index)
+{
+    if (m_plan.oneFile)
+        return index == 0 ? std::optional<TextPiece>(TextPiece{0, static_cast<int>(m_request.text.size()), {}, 1, 1})
+                          : std::nullopt;
+    return m_pieces.Next();
+}
+
+FileOutcome SaveRun::SaveFile(int index, const TextPiece& piece)
+{
+    const PlannedFile file = FileOf(m_request, m_plan, index, piece);
+    m_observer.FileStarted({index, file.path, file.pieceTitle});
+    FileEnd end;
+    end.index = index;
+    end.path = file.path;
+    end.characters = piece.length;
+    const auto finished = std::find_if(m_plan.kept.begin(), m_plan.kept.end(),
+                                       [&](const FinishedFile& f) { return f.number == index + 1; });
+    if (m_earlierFailed) {
+        end.outcome = FileOutcome::NotTried;
+    } else if (finished != m_plan.kept.end()) {
+        // Finished by the run this one resumes, and still as it was left.
+        end.seconds = finished->seconds;
+        end.kept = true;
+    } else if (!m_plan.format.Ok()) {
+        end.outcome = FileOutcome::Failed;
+        end.error = m_plan.format.GetError();
+    } else {
+        SpeakFile(index, piece, file, end);
+    }
+    // A file is tried only if everything before it went right.
+    m_earlierFailed = m_earlierFailed || end.outcome != FileOutcome::Saved;
+    if (end.outcome == FileOutcome::Saved && !m_plan.oneFile)
+        m_playlist.push_back({file.fileName, end.seconds, file.title});
+    m_summary.files.push_back(end);
+    m_observer.FileEnded(end);
+    return end.outcome;
+}
+
+// Speaks the piece into its file, with its tags, its chapter marks and its
+// subtitles, and records the file once it is whole.
+void SaveRun::SpeakFile(int index, const TextPiece& piece, const PlannedFile& file, FileEnd& end)
+{
+    const long long textLength = static_cast<long long>(m_request.text.size());
+    m_observer.Progress(piece.start, textLength);
+    const std::u16string_view text = std::u16string_view(m_request.text)
+                                         .substr(static_cast<std::size_t>(piece.start),
+                                                 static_cast<std::size_t>(piece.length));
+    TimedPlaces places;
+    const FileKind kind = KindOf(index, file, text, places);
+    std::vector<Sentence> sentences;
+    if (m_request.subtitles != SubtitleFormat::None) {
+        sentences = SentencesOf(text);
+        for (const Sentence& sentence : sentences)
+            places.sentences.push_back(sentence.start);
+    }
+    PieceContext around = PieceContextOf(m_request.text, static_cast<std::size_t>(piece.start), text.size(),
+                                         m_request.bookChapters);
+    const SpokenFile spoken = SpeakIntoFile(
+        *m_request.voice, file.path, kind, m_plan.format.Value(),
+        TextSpan{text, piece.start, textLength, std::move(around.starts), around.follows, std::move(around.before),
+                 std::move(around.after)},
+        places, m_observer, m_stopped);
+    end.outcome = spoken.outcome;
+    end.error = spoken.error;
+    end.seconds = spoken.seconds;
+    if (end.outcome == FileOutcome::Saved && m_request.subtitles != SubtitleFormat::None)
+        end.subtitles = WriteSubtitles(m_request, file.path, sentences, spoken.sentenceSeconds, spoken.seconds,
+                                       kind.tags, m_plan.place);
+    Record(index, file, end);
+}
+
+// The type of the file of piece `text`, its tags, and its chapter marks
+// into `places`: one file of a text with chapters is marked at each.
+FileKind SaveRun::KindOf(int index, const PlannedFile& file, std::u16string_view text, TimedPlaces& places) const
+{
+    FileKind kind{m_plan.type, {}, m_plan.place};
+    if (!engine::InfoOf(m_plan.type).tagged)
+        return kind;
+    kind.tags = {file.title,
+                 m_plan.album,
+                 m_plan.artist,
+                 m_plan.oneFile ? 0 : index + 1,
+                 m_plan.oneFile ? 0 : m_plan.fileCount,
+                 m_plan.comment,
+                 u"有声书",
+                 {}};
+    if (m_plan.oneFile)
+        for (const BookChapter& chapter : ChapterMarksOf(text, m_request.bookChapters, file.title)) {
+            places.chapters.push_back(chapter.start);
+            kind.tags.chapterTitles.push_back(chapter.title);
+        }
+    return kind;
+}
+
+// A file the save finished whole, and is on the disk, is in the record.
+void SaveRun::Record(int index, const PlannedFile& file, const FileEnd& end)
+{
+    const bool whole =
+        end.outcome == FileOutcome::Saved && !m_stopped && (!end.subtitles || end.subtitles->result.Ok());
+    if (!m_plan.recorded || !whole || !m_summary.record.Ok())
+        return;
+    m_summary.record = SyncFile(file.path);
+    if (m_summary.record.Ok() && end.subtitles)
+        m_summary.record = SyncFile(end.subtitles->path);
+    if (m_summary.record.Ok()) {
+        m_record.finished.push_back({index + 1, FileSize(file.path).value_or(0), end.seconds, file.fileName});
+        m_summary.record = WriteResumeRecord(m_request.destination, m_record);
+    }
+}
+
+// The playlist of the files saved; and once every file is written there is
+// nothing left to resume.
+void SaveRun::Finish()
+{
+    if (!m_playlist.empty()) {
+        const std::u16string playlistPath = PlaylistPath(m_request);
+        m_summary.playlist = PlaylistEnd{playlistPath, WritePlaylist(playlistPath, m_playlist)};
+        m_observer.PlaylistWritten(*m_summary.playlist);
+    }
+    m_summary.stopped = m_stopped;
+    if (m_plan.recorded && !m_summary.stopped && !m_earlierFailed && m_summary.record.Ok() &&
+        (!m_summary.playlist || m_summary.playlist->result.Ok()))
+        ::unlink(PathFromUtf16(ResumeRecordPath(m_request.destination)).c_str());
+    m_observer.SaveEnded(m_summary);
+}
+
 }  // namespace
 
 int SaveSummary::FilesSaved() const
 {
     return static_cast<int>(std::count_if(files.begin(), files.end(),
                                           [](const FileEnd& file) { return file.outcome == FileOutcome::Saved; }));
-}
-
-std::vector<std::u16string> SaveTargets(const SaveRequest& request)
-{
-    if (request.kind == SaveKind::OneFile)
-        return {request.destination};
-    std::vector<std::u16string> targets;
-    const int count = PiecesOf(request).Count();
-    for (int number = 1; number <= count; ++number)
-        targets.push_back(request.destination + u"/" + NumberedFileName(request.baseName, number, request.fileType));
-    targets.push_back(PlaylistPath(request));
-    return targets;
 }
 
 SaveJob::SaveJob(SaveRequest request) : m_request(std::move(request)) {}
@@ -143,160 +257,10 @@ void SaveJob::Stop()
 
 SaveSummary SaveJob::Run(SaveObserver& observer)
 {
-    const SaveRequest& request = m_request;
     SaveSummary summary;
-    if (request.textFile) {
-        // Neither the folder nor any file the save will write may be the text.
-        std::vector<std::u16string> targets = SaveTargets(request);
-        if (request.kind == SaveKind::NumberedFiles)
-            targets.insert(targets.begin(), request.destination);
-        for (const std::u16string& target : targets)
-            if (IdentityOfPath(PathFromUtf16(target)) == request.textFile) {
-                summary.refusedTarget = target;
-                return summary;
-            }
-    }
-    const long long textLength = static_cast<long long>(request.text.size());
-    const bool oneFile = request.kind == SaveKind::OneFile;
-    TextPieces pieces = PiecesOf(request);
-    const int fileCount = oneFile ? 1 : pieces.Count();
-    if (request.voice)
-        request.voice->SetUserDictionary(request.userWords);
-    observer.SaveStarted({request.kind, request.destination, fileCount,
-                          request.userWords ? request.userWords->Sources()
-                                            : std::vector<reading::UserDictionarySource>{}});
-
-    // An existing folder is used as it is; one that cannot be made shows when
-    // its first file cannot be created.
-    if (!oneFile)
-        summary.folder = MakeFolder(request.destination);
-
-    // Without a voice to speak them, the files fail as with no format to write them in.
-    const engine::Result<engine::AudioFormat> format =
-        request.voice ? request.format : engine::Result<engine::AudioFormat>(engine::Error{engine::Failure::Failed});
-    const FileType type = oneFile ? OneFileType(request) : request.fileType;
-    // The voice reads the book: its name is the artist, unless the book names
-    // its author, when it is said in a comment.
-    const std::u16string voiceName =
-        request.voice && engine::InfoOf(type).tagged ? request.voice->CurrentVoice().chineseName : std::u16string();
-    const std::u16string artist = request.bookAuthor.empty() ? voiceName : request.bookAuthor;
-    const std::u16string comment = request.bookAuthor.empty() ? std::u16string() : voiceName;
-    const std::u16string album = request.bookTitle.empty() ? request.album : request.bookTitle;
-    std::vector<PlaylistEntry> playlist;
-    bool earlierFailed = false;
-    // The record of a split save that can resume, begun before any file. The
-    // files kept from the run this one resumes are in it from the start, so
-    // that stopping this run before its first new file loses none of them.
-    const bool recorded = !oneFile && !request.recordSettings.empty();
-    const std::vector<FinishedFile> kept =
-        oneFile ? std::vector<FinishedFile>()
-                : StillFinished(request.resumeFrom, request.destination, request.baseName, type, fileCount);
-    ResumeRecord record{request.recordSettings, kept};
-    if (recorded && summary.folder.Ok())
-        summary.record = WriteResumeRecord(request.destination, record);
-    // Files in the folder are its own: a link there is never followed.
-    const FilePlace place = oneFile ? FilePlace::Named : FilePlace::InFolder;
-    for (int index = 0; !m_stopped; ++index) {
-        std::optional<TextPiece> piece;
-        if (oneFile) {
-            if (index > 0)
-                break;
-            piece = TextPiece{0, static_cast<int>(request.text.size()), {}, 1, 1};
-        } else if (!(piece = pieces.Next())) {
-            break;
-        }
-        const std::u16string fileName = oneFile ? std::u16string() : NumberedFileName(request.baseName, index + 1, type);
-        const std::u16string path = oneFile ? request.destination : request.destination + u"/" + fileName;
-        // A chapter cut into pieces names each piece apart: "第一回（2/4）".
-        const std::u16string pieceTitle = PieceTitle(*piece);
-        const std::u16string title = pieceTitle.empty() ? FileTitleOf(path) : pieceTitle;
-        observer.FileStarted({index, path, pieceTitle});
-
-        FileEnd end;
-        end.index = index;
-        end.path = path;
-        end.characters = piece->length;
-        const auto finished =
-            std::find_if(kept.begin(), kept.end(), [&](const FinishedFile& f) { return f.number == index + 1; });
-        if (earlierFailed) {
-            end.outcome = FileOutcome::NotTried;
-        } else if (finished != kept.end()) {
-            // Finished by the run this one resumes, and still as it was left.
-            end.seconds = finished->seconds;
-            end.kept = true;
-        } else if (!format.Ok()) {
-            end.outcome = FileOutcome::Failed;
-            end.error = format.GetError();
-        } else {
-            observer.Progress(piece->start, textLength);
-            FileKind kind{type, {}, place};
-            const std::u16string_view text = std::u16string_view(request.text).substr(
-                static_cast<std::size_t>(piece->start), static_cast<std::size_t>(piece->length));
-            TimedPlaces places;
-            if (engine::InfoOf(type).tagged) {
-                kind.tags = {title, album, artist, oneFile ? 0 : index + 1, oneFile ? 0 : fileCount,
-                             comment, u"有声书", {}};
-                // One file of a text with chapters is marked at each.
-                if (oneFile)
-                    for (const BookChapter& chapter : ChapterMarksOf(text, request.bookChapters, title)) {
-                        places.chapters.push_back(chapter.start);
-                        kind.tags.chapterTitles.push_back(chapter.title);
-                    }
-            }
-            std::vector<Sentence> sentences;
-            if (request.subtitles != SubtitleFormat::None) {
-                sentences = SentencesOf(text);
-                for (const Sentence& sentence : sentences)
-                    places.sentences.push_back(sentence.start);
-            }
-            PieceContext around = PieceContextOf(request.text, static_cast<std::size_t>(piece->start), text.size(),
-                                                 request.bookChapters);
-            const SpokenFile spoken = SpeakIntoFile(
-                *request.voice, path, kind, format.Value(),
-                TextSpan{text, piece->start, textLength, std::move(around.starts), around.follows,
-                         std::move(around.before), std::move(around.after)},
-                places,
-                observer, m_stopped);
-            end.outcome = spoken.outcome;
-            end.error = spoken.error;
-            end.seconds = spoken.seconds;
-            if (end.outcome == FileOutcome::Saved && request.subtitles != SubtitleFormat::None)
-                end.subtitles = WriteSubtitles(request, path, sentences, spoken.sentenceSeconds, spoken.seconds,
-                                               kind.tags, place);
-            // A file the save finished whole, and is on the disk, is in the record.
-            const bool whole = end.outcome == FileOutcome::Saved && !m_stopped &&
-                               (!end.subtitles || end.subtitles->result.Ok());
-            if (recorded && whole && summary.record.Ok()) {
-                summary.record = SyncFile(path);
-                if (summary.record.Ok() && end.subtitles)
-                    summary.record = SyncFile(end.subtitles->path);
-                if (summary.record.Ok()) {
-                    record.finished.push_back({index + 1, FileSize(path).value_or(0), end.seconds, fileName});
-                    summary.record = WriteResumeRecord(request.destination, record);
-                }
-            }
-        }
-        // A file is tried only if everything before it went right.
-        earlierFailed = earlierFailed || end.outcome != FileOutcome::Saved;
-        if (end.outcome == FileOutcome::Saved && !oneFile)
-            playlist.push_back({fileName, end.seconds, title});
-        summary.files.push_back(end);
-        observer.FileEnded(end);
-        // A text the voice did not take ends a split save there.
-        if (end.outcome == FileOutcome::NotHandedOver)
-            break;
-    }
-
-    if (!playlist.empty()) {
-        const std::u16string playlistPath = PlaylistPath(request);
-        summary.playlist = PlaylistEnd{playlistPath, WritePlaylist(playlistPath, playlist)};
-        observer.PlaylistWritten(*summary.playlist);
-    }
-    summary.stopped = m_stopped;
-    // Once every file is written there is nothing left to resume.
-    if (recorded && !summary.stopped && !earlierFailed && summary.record.Ok() &&
-        (!summary.playlist || summary.playlist->result.Ok()))
-        ::unlink(PathFromUtf16(ResumeRecordPath(request.destination)).c_str());
-    observer.SaveEnded(summary);
+    // Neither the folder nor any file the save will write may be the text.
+    if ((summary.refusedTarget = TargetThatIsTheText(m_request)))
+        return summary;
+    SaveRun(m_request, observer, m_stopped, summary).Run();
     return summary;
 }

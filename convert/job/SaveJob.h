@@ -5,6 +5,7 @@
 // gathered before it runs; it speaks through the engine's voice, reports to
 // an observer and knows no dialog.
 
+#include "convert/job/FilePlan.h"
 #include "convert/job/ResumeRecord.h"
 #include "convert/job/SaveEvents.h"
 #include "convert/job/Subtitles.h"
@@ -50,10 +51,6 @@ struct SaveRequest {
     // that is still there as the record says is kept, not made again.
     std::vector<FinishedFile> resumeFrom;
 };
-
-// Every file a save of `request` would write, in order: the one file; or the
-// numbered files, then the playlist.
-std::vector<std::u16string> SaveTargets(const SaveRequest& request);
 
 class SaveJob {
 public:

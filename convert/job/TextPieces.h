@@ -10,19 +10,13 @@
 // is blank. A chapter longer than the count is cut at its last sentence end
 // within the count, or at the count where none falls within it.
 
+#include "platform/base/BookChapter.h"
 #include "platform/base/ChapterHeading.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// A chapter a book names itself (an EPUB's table of contents): where it
-// starts in the text, and its title.
-struct BookChapter {
-    std::size_t start = 0;
-    std::u16string title;
-};
 
 struct TextPiece {
     int start = 0;
