@@ -39,7 +39,7 @@ struct ConvertOptions {
     int rate = 0;
     int volume = 100;
     double pauseScale = 1.0;          // times every pause of the voices read through the front end
-    std::string type;                 // wav, mp3, opus, ogg, flac; empty to follow the extension
+    std::string type;                 // wav, mp3, opus, ogg, flac, m4b (engine::FileTypeNamed); empty to follow the extension
     unsigned jobs = 0;                // 0: one a core
     bool overwrite = false;           // a split may write into a folder that holds files
     bool resume = false;              // a split goes on where an earlier run of it stopped

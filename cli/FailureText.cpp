@@ -81,7 +81,19 @@ std::string CauseOf(const engine::Error& error, const std::string& path)
     case Failure::TooManyFiles: return "too many files are open";
     case Failure::OutOfMemory: return "there is not enough memory";
     case Failure::NoThread: return "no thread could be started (see ulimit -u)";
-    default: break;
+    // Told by what the system or the library said, below.
+    case Failure::FileExists:
+    case Failure::DeviceError:
+    case Failure::NotSupported:
+    case Failure::WriteFault:
+    case Failure::SystemError:
+    case Failure::NoEngine:
+    case Failure::NoSuchVoice:
+    case Failure::DeviceUnavailable:
+    case Failure::DeviceLost:
+    case Failure::NotReady:
+    case Failure::InvalidArgument:
+    case Failure::Failed: break;
     }
     std::string cause = "it could not be written";
     if (error.systemError != 0)

@@ -6,7 +6,7 @@
 #include "platform/base/Utf.h"
 #include "reading/Reader.h"
 #include "reading/SharedDictionary.h"
-#include "reading/userdict/TextWithUserWords.h"
+#include "reading/TextWithUserWords.h"
 
 #include <functional>
 #include <istream>

@@ -3,7 +3,9 @@
 set(TEMBRIX_SANITIZE "" CACHE STRING "Sanitizers to build with: address,undefined or thread, or empty")
 
 function(tembrix_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # A switch over an enum names every case, and the compiler stops at one it
+  # misses: a new cause of failure cannot go without its message.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Werror=switch)
   if(TEMBRIX_SANITIZE)
     # Undefined behaviour fails the test that meets it, as the other
     # sanitizers' findings do, instead of being printed and passed over.

@@ -5,6 +5,8 @@
 // command line in English), and the speech service's adapters into statuses;
 // each does so from the one list of causes below.
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -59,6 +61,15 @@ struct Error {
     static Error FromErrno(int error, std::string path = {});
 };
 
+// Stops the program: a result was asked for the case it does not hold. That
+// is a fault of the caller, and no build goes on past it with a value or an
+// error that is not there (an assert would be gone from a release build).
+[[noreturn]] inline void StopOnWrongCase(const char* call)
+{
+    std::fprintf(stderr, "engine::Result::%s\n", call);
+    std::abort();
+}
+
 // A value of T, or an Error.
 template <typename T = void>
 class [[nodiscard]] Result {
@@ -67,14 +78,17 @@ public:
     Result(Error error) : m_error(std::move(error)) {}
 
     bool Ok() const { return !m_error.has_value(); }
-    const Error& GetError() const { return *m_error; }
-    T& Value() & { return *m_value; }
-    const T& Value() const& { return *m_value; }
-    T&& Value() && { return std::move(*m_value); }
-    T* operator->() { return &*m_value; }
-    const T* operator->() const { return &*m_value; }
+    const Error& GetError() const { return m_error ? *m_error : NoError(); }
+    T& Value() & { return m_value ? *m_value : NoValue(); }
+    const T& Value() const& { return m_value ? *m_value : NoValue(); }
+    T&& Value() && { return std::move(m_value ? *m_value : NoValue()); }
+    T* operator->() { return &Value(); }
+    const T* operator->() const { return &Value(); }
 
 private:
+    [[noreturn]] static T& NoValue() { StopOnWrongCase("Value() called on a failure"); }
+    [[noreturn]] static const Error& NoError() { StopOnWrongCase("GetError() called on a value"); }
+
     std::optional<T> m_value;
     std::optional<Error> m_error;
 };
@@ -87,7 +101,12 @@ public:
     Result(Error error) : m_error(std::move(error)) {}
 
     bool Ok() const { return !m_error.has_value(); }
-    const Error& GetError() const { return *m_error; }
+    const Error& GetError() const
+    {
+        if (!m_error)
+            StopOnWrongCase("GetError() called on a success");
+        return *m_error;
+    }
 
 private:
     std::optional<Error> m_error;

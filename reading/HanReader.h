@@ -8,8 +8,8 @@
 #include "reading/Dictionary.h"
 #include "reading/ForeignNames.h"
 #include "reading/Surnames.h"
+#include "reading/TextWithUserWords.h"
 #include "reading/WordRules.h"
-#include "reading/userdict/TextWithUserWords.h"
 
 #include <memory>
 #include <span>

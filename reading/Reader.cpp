@@ -3,7 +3,7 @@
 #include "platform/base/Utf.h"
 #include "reading/HanText.h"
 #include "reading/Normalizer.h"
-#include "reading/userdict/TextWithUserWords.h"
+#include "reading/TextWithUserWords.h"
 
 namespace reading {
 

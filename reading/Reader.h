@@ -8,7 +8,7 @@
 #include "reading/HanReader.h"
 #include "reading/ToneChanges.h"
 #include "reading/TraditionalText.h"
-#include "reading/userdict/UserDictionary.h"
+#include "reading/UserDictionary.h"
 
 #include <memory>
 #include <string>

@@ -8,7 +8,7 @@
 // also comes from the voice's thread while a file is spoken.
 
 #include "engine/Result.h"
-#include "reading/userdict/UserDictionary.h"
+#include "reading/UserDictionary.h"
 
 #include <optional>
 #include <string>

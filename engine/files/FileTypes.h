@@ -49,7 +49,10 @@ struct FileTypeInfo {
     std::string_view shortName;     // as the command line takes it: "ogg"
     std::u16string_view extension;  // ".ogg"
     bool tagged;                    // whether its files carry tags
-    AudioFileWriterOpener open;     // opens a file of this type, in the background for encoders
+    // Creates a file of this type, on the caller's thread, with a writer that
+    // works on the thread that calls it (AudioFile::Create puts an encoder's
+    // on a thread of its own, InBackground).
+    AudioFileWriterOpener open;
 };
 
 // Every type, WAV first, in the order of the save dialog's list.

@@ -22,7 +22,7 @@
 
 #include "engine/Output.h"
 #include "engine/voice/VoiceCatalog.h"
-#include "reading/userdict/UserDictionary.h"
+#include "reading/UserDictionary.h"
 
 #include <chrono>
 #include <cstdint>

@@ -24,16 +24,40 @@ LONG Win32ErrorOf(engine::Failure failure)
     case Failure::NotSupported: return ERROR_NOT_SUPPORTED;
     case Failure::WriteFault: return ERROR_WRITE_FAULT;
     case Failure::SystemError: return ERROR_GEN_FAILURE;
-    default: return ERROR_SUCCESS;
+    // The engine's own causes are no errors of the file system.
+    case Failure::NoEngine:
+    case Failure::NoThread:
+    case Failure::NoSuchVoice:
+    case Failure::UnsupportedFormat:
+    case Failure::DeviceUnavailable:
+    case Failure::DeviceLost:
+    case Failure::WorkerFailed:
+    case Failure::NotReady:
+    case Failure::InvalidArgument:
+    case Failure::Failed: break;
     }
+    return ERROR_SUCCESS;
 }
 
 HRESULT StatusOf(const engine::Error& error)
 {
     using engine::Failure;
-    if (const LONG code = Win32ErrorOf(error.failure); code != ERROR_SUCCESS)
-        return HRESULT_FROM_WIN32(code);
     switch (error.failure) {
+    case Failure::FileNotFound:
+    case Failure::PathNotFound:
+    case Failure::NameTooLong:
+    case Failure::BadName:
+    case Failure::NotRegularFile:
+    case Failure::AccessDenied:
+    case Failure::FileExists:
+    case Failure::InUse:
+    case Failure::DiskFull:
+    case Failure::TooManyFiles:
+    case Failure::OutOfMemory:
+    case Failure::DeviceError:
+    case Failure::NotSupported:
+    case Failure::WriteFault:
+    case Failure::SystemError: return HRESULT_FROM_WIN32(Win32ErrorOf(error.failure));
     case Failure::NoEngine:
     case Failure::NotReady: return SPERR_UNINITIALIZED;
     case Failure::NoThread: return SPERR_NO_THREAD;
@@ -43,8 +67,9 @@ HRESULT StatusOf(const engine::Error& error)
     case Failure::DeviceLost: return SPERR_AUDIO_STOPPED;
     case Failure::WorkerFailed: return SPERR_SYNTHESIS_WORKER_FAILED;
     case Failure::InvalidArgument: return E_INVALIDARG;
-    default: return E_FAIL;
+    case Failure::Failed: break;
     }
+    return E_FAIL;
 }
 
 HRESULT StatusOf(const engine::Result<>& result)

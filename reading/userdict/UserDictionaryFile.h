@@ -9,7 +9,7 @@
 // A line that cannot be used is reported with what is wrong and left out;
 // the other lines still count.
 
-#include "reading/userdict/UserDictionary.h"
+#include "reading/UserDictionary.h"
 #include "reading/userdict/WrittenPinyin.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "reading/userdict/UserDictionary.h"
+#include "reading/UserDictionary.h"
 
 #include "platform/base/Utf.h"
 #include "reading/HanText.h"

@@ -7,7 +7,7 @@
 // several words match at one place the longest wins, and the first place
 // that matches wins over a longer word that would overlap it.
 
-#include "reading/userdict/WordFolding.h"
+#include "reading/WordFolding.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "reading/userdict/WordFolding.h"
+#include "reading/WordFolding.h"
 
 #include "reading/SharedDictionary.h"
 #include "reading/TraditionalText.h"

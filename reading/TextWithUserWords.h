@@ -5,7 +5,7 @@
 // as written, its place noted so that its reading wins over the word list and
 // the rules.
 
-#include "reading/userdict/UserDictionary.h"
+#include "reading/UserDictionary.h"
 
 #include <cstdint>
 #include <string>

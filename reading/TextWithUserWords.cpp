@@ -1,4 +1,4 @@
-#include "reading/userdict/TextWithUserWords.h"
+#include "reading/TextWithUserWords.h"
 
 #include "reading/Normalizer.h"
 
