@@ -178,9 +178,10 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
             ReportDictionary(load.error, messages);
     const unsigned jobs = options.jobs > 0 ? options.jobs : engine::SynthesisJobsForThisMachine();
     const std::string workerProgram = engine::SynthesisWorkerProgram();
-    if (jobs > 1 && !workerProgram.empty() && !engine::SynthesisWorkerProgramStarts(workerProgram))
-        messages << "tembrix-cli: the synthesis worker program " << PathForDisplay(workerProgram)
-                 << " cannot start; converting on one core.\n";
+    if (jobs > 1 && !workerProgram.empty())
+        if (const std::string problem = WorkerProgramProblem(engine::CheckSynthesisWorkerProgram(workerProgram), workerProgram);
+            !problem.empty())
+            messages << "tembrix-cli: " << problem << "; converting on one core.\n";
 
     // The dictionaries every input shares are read, and their bad lines told,
     // once before the first.
