@@ -69,6 +69,7 @@ TEST(SaveJobTest, AStopEndsASplitSaveBeforeItsNextFile)
 
 TEST(SaveJobTest, AWorkerThatDiesFailsTheFileWithItsCause)
 {
+    // The log says how the worker ended: here by the signal it was killed with.
     TempDir dir;
     const auto file = dir / "novel.wav";
     RecordedSave save;
@@ -82,7 +83,8 @@ TEST(SaveJobTest, AWorkerThatDiesFailsTheFileWithItsCause)
     saving.join();
     ASSERT_TRUE(started);
     EXPECT_EQ(save.view.log, u"音频文件将保存到:\r\n" + file.u16string() +
-                                 u"\r\n正在保存音频文件...\r\n保存时出现错误\r\n朗读进程意外中止，这个文件只保存了前面的部分。"
+                                 u"\r\n正在保存音频文件...\r\n保存时出现错误\r\n"
+                                 u"朗读进程意外中止（被信号 9 SIGKILL 终止），这个文件只保存了前面的部分。"
                                  u"请再保存一次。\r\n保存工作已经结束！");
     ASSERT_EQ(save.summary.files.size(), 1u);
     EXPECT_EQ(save.summary.files[0].error->failure, engine::Failure::WorkerFailed);
