@@ -6,9 +6,11 @@
 //
 // The pool belongs to one voice and is used from that voice's thread only.
 // Workers start when first needed and stay for the next text; a worker that
-// dies or stops answering fails the text being synthesised, and then every
-// worker is stopped, as when the text is cancelled, so none is left running.
-// A worker also ends by itself when its parent goes.
+// dies or stops answering fails the text being synthesised, with how it
+// ended (WorkerEnd.h), and then every worker is stopped, as when the text is
+// cancelled, so none is left running. A worker also ends by itself when its
+// parent goes. A worker of another build is stopped as it says so, and none
+// is started again: the voice then synthesises in the program.
 //
 // Each worker reads each text with an engine that has read nothing before it
 // (see the worker's main.cpp), so a text sounds the same whatever was read

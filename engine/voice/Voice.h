@@ -68,7 +68,8 @@ struct VoiceOptions {
     // Engines for a text spoken into a file, each a worker process: 0 for
     // one a core. Speech to the device is synthesised in this process.
     unsigned synthesisJobs = 0;
-    // The worker program; empty for the installed one.
+    // The worker program; empty for the one found as the program started
+    // (SynthesisWorkerProgram).
     std::string workerProgram;
     // A worker silent for this long with a piece to synthesise has hung: its
     // text fails, and every worker is stopped.

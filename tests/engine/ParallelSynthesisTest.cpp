@@ -241,11 +241,22 @@ TEST_F(ParallelSynthesisTest, AWorkerOfAnotherBuildIsRefusedAndTheTextIsSynthesi
     EXPECT_NE(other.identity, engine::BuildIdentity());
     EXPECT_EQ(engine::CheckSynthesisWorkerProgram(engine::SynthesisWorkerProgram()).outcome,
               engine::WorkerProgramCheck::Outcome::Starts);
+    // A worker of the first protocol said Ready with nothing after it: the
+    // record's kind and a length of 0, in the host's byte order.
+    TempDir dir;
+    const std::uint32_t ready[2] = {static_cast<std::uint32_t>(engine::ReplyKind::Ready), 0};
+    WriteBytes(dir / "ready", std::string(reinterpret_cast<const char*>(ready), sizeof ready));
+    const std::filesystem::path firstProtocol = dir / "first-protocol-worker";
+    WriteBytes(firstProtocol, "#!/bin/sh\ncat '" + (dir / "ready").string() + "' >&0\nexec sleep 60\n");
+    std::filesystem::permissions(firstProtocol, std::filesystem::perms::owner_all);
+    const engine::WorkerProgramCheck first = engine::CheckSynthesisWorkerProgram(firstProtocol.string());
+    EXPECT_EQ(first.outcome, engine::WorkerProgramCheck::Outcome::OtherBuild);
+    EXPECT_EQ(first.version, 1u);
+    EXPECT_EQ(first.identity, "");
     EXPECT_TRUE(ChildProcesses(kWorker).empty());
 
     // A voice given it synthesises every text in the program, as without a
     // worker, and the speech is the same as a worker's.
-    TempDir dir;
     engine::VoiceOptions options = TwoWorkers();
     options.workerProgram = TEMBRIX_OTHER_BUILD_WORKER;
     std::shared_ptr<engine::Voice> refusing = MakeEngineVoice(options);
