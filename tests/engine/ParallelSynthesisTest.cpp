@@ -10,6 +10,7 @@
 #include "support/Audio.h"
 #include "support/EngineSpeech.h"
 #include "support/Corpus.h"
+#include "support/Environment.h"
 #include "support/Process.h"
 
 #include <gtest/gtest.h>
@@ -271,4 +272,15 @@ TEST_F(ParallelSynthesisTest, AWorkerOfAnotherBuildIsRefusedAndTheTextIsSynthesi
     const std::vector<short> worker = ReadSamples(dir / "single.wav");
     EXPECT_NEAR(static_cast<double>(here.size()), static_cast<double>(worker.size()), worker.size() * 0.005);
     ExpectSameSentences(SentenceLengths(worker), SentenceLengths(here), "synthesised here");
+}
+
+TEST(SynthesisWorkerProgramTest, TheWorkerProgramIsFoundAsTheProgramStarts)
+{
+    // Each test runs in a process of its own: this is the first time it is
+    // asked for. What changes after the start (here the variable that names
+    // the worker; for an installed program, a package upgrade) is not seen.
+    const ScopedEnvironment later("TEMBRIX_SPEECH_WORKER", TEMBRIX_OTHER_BUILD_WORKER);
+    const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_EQ(engine::SynthesisWorkerProgram(),
+              (bin / ".." / "libexec" / "tembrix" / "tembrix-speech-worker").lexically_normal().string());
 }
