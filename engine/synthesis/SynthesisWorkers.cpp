@@ -171,8 +171,9 @@ void SynthesisWorkers::Stop(Worker& worker)
 WorkerEnd SynthesisWorkers::EndOf(Worker& worker)
 {
     // A worker's connection closes as it ends; it is given a moment to be
-    // gone, and is left to Stop if it stays.
-    // By its system call: the C library's declaration of it is not usable from C++ here.
+    // gone (waited for on a descriptor of the process, opened by its system
+    // call, as this C library declares no C++ function for it), and is left
+    // to Stop if it stays.
     if (const int process = static_cast<int>(syscall(SYS_pidfd_open, worker.pid, 0)); process >= 0) {
         pollfd ended{process, POLLIN, 0};
         while (poll(&ended, 1, 1000) < 0 && errno == EINTR) {

@@ -108,16 +108,16 @@ struct ReaderEnd {
 [[noreturn]] void EndAsReader(int status)
 {
     if (WIFSIGNALED(status)) {
-        const int signal = WTERMSIG(status);
+        const int number = WTERMSIG(status);
         // The reader has left its core already, if any is kept.
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
-        std::signal(signal, SIG_DFL);
+        std::signal(number, SIG_DFL);
         sigset_t only;
         sigemptyset(&only);
-        sigaddset(&only, signal);
+        sigaddset(&only, number);
         sigprocmask(SIG_UNBLOCK, &only, nullptr);
-        raise(signal);
+        raise(number);
     }
     std::exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }
