@@ -55,11 +55,11 @@ std::string SynthesisWorkerProgram()
 WorkerProgramCheck CheckSynthesisWorkerProgram(const std::string& program)
 {
     if (program.empty())
-        return {};
+        return {WorkerProgramCheck::Outcome::CannotStart, program, 0, {}};
     SynthesisWorkers workers({program, 1});
     if (workers.EnsureStarted())
-        return {WorkerProgramCheck::Outcome::Starts, 0, {}};
-    return workers.OtherBuild().value_or(WorkerProgramCheck{});
+        return {WorkerProgramCheck::Outcome::Starts, program, 0, {}};
+    return workers.OtherBuild().value_or(WorkerProgramCheck{WorkerProgramCheck::Outcome::CannotStart, program, 0, {}});
 }
 
 SynthesisWorkers::SynthesisWorkers(SynthesisWorkerOptions options)
@@ -138,7 +138,8 @@ bool SynthesisWorkers::WaitUntilReady(Worker& worker)
             // gives, only when they come from the same build.
             if (record->version == kSynthesisProtocolVersion && record->identity == BuildIdentity())
                 return true;
-            m_otherBuild = WorkerProgramCheck{WorkerProgramCheck::Outcome::OtherBuild, record->version, record->identity};
+            m_otherBuild = WorkerProgramCheck{WorkerProgramCheck::Outcome::OtherBuild, m_program, record->version,
+                                              record->identity};
             return false;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

@@ -18,6 +18,7 @@
 
 #include "engine/synthesis/SynthesisProtocol.h"
 #include "engine/synthesis/WorkerEnd.h"
+#include "engine/synthesis/WorkerProgramCheck.h"
 
 #include <chrono>
 #include <deque>
@@ -41,15 +42,6 @@ unsigned SynthesisJobsForThisMachine();
 std::string SynthesisWorkerProgram();
 
 // Whether `program` starts, says its engine is ready, and is of this build.
-// When it is not, a voice synthesises in the program itself.
-struct WorkerProgramCheck {
-    enum class Outcome { Starts, CannotStart, OtherBuild };
-    Outcome outcome = Outcome::CannotStart;
-    // Of a worker of another build: the protocol it speaks, and its build's
-    // identity (empty when it speaks the first protocol, which did not say).
-    std::uint32_t version = 0;
-    std::string identity;
-};
 WorkerProgramCheck CheckSynthesisWorkerProgram(const std::string& program);
 
 struct SynthesisWorkerOptions {

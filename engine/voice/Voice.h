@@ -18,9 +18,12 @@
 //   a purge ends too.
 // - Releasing the last reference stops the speech and ends the thread.
 // - A long text spoken into a file is synthesised by worker processes, one a
-//   core, and written in order; a failed worker fails that text only.
+//   core, and written in order; a failed worker fails that text only. A
+//   worker program of another build is not used: the text is synthesised in
+//   the program, as where there is no worker.
 
 #include "engine/Output.h"
+#include "engine/synthesis/WorkerProgramCheck.h"
 #include "engine/voice/VoiceCatalog.h"
 #include "reading/userdict/UserDictionary.h"
 
@@ -91,6 +94,11 @@ int WordsPerMinute(int rate);
 class Voice {
 public:
     virtual ~Voice() = default;
+
+    // The worker program this voice would not use as it is of another build,
+    // once it has found so; the texts for files are then synthesised in the
+    // program.
+    virtual std::optional<WorkerProgramCheck> RefusedWorkerProgram() const { return std::nullopt; }
 
     // Queues `text` (plain text: markup is never parsed) for `output`.
     // Fails at once when the output cannot take speech (no sound server, a

@@ -92,6 +92,24 @@ TEST(SaveJobTest, AWorkerThatDiesFailsTheFileWithItsCause)
     EXPECT_GT(ReadWav(file).seconds, 10.0);
 }
 
+TEST(SaveJobTest, AWorkerProgramOfAnotherBuildIsToldAndTheFileSavedWithoutIt)
+{
+    TempDir dir;
+    const auto file = dir / "novel.wav";
+    engine::VoiceOptions options;
+    options.workerProgram = TEMBRIX_OTHER_BUILD_WORKER;
+    SaveRequest request = Request(u"滚滚长江东逝水，浪花淘尽英雄。");
+    request.voice = MakeEngineVoice(options);
+    RecordedSave save;
+    RunSave(save, OneFile(std::move(request), file));
+    EXPECT_EQ(save.summary.FilesSaved(), 1);
+    EXPECT_NE(save.view.log.find(u"\r\n朗读进程的程序 " + std::filesystem::path(TEMBRIX_OTHER_BUILD_WORKER).u16string() +
+                                 u" 与本程序不是同一版本（它是 0.9.0+0123456789abcdef，"),
+              std::u16string::npos);
+    EXPECT_TRUE(save.view.log.ends_with(u"\r\n保存完成！\r\n保存工作已经结束！"));
+    EXPECT_GT(ReadWav(file).seconds, 1.0);
+}
+
 TEST(SaveJobTest, AFileAnotherSaveIsWritingIsLeftAlone)
 {
     TempDir dir;
