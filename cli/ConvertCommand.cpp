@@ -179,7 +179,7 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
     const unsigned jobs = options.jobs > 0 ? options.jobs : engine::SynthesisJobsForThisMachine();
     const std::string workerProgram = engine::SynthesisWorkerProgram();
     if (jobs > 1 && !workerProgram.empty())
-        if (const std::string problem = WorkerProgramProblem(engine::CheckSynthesisWorkerProgram(workerProgram), workerProgram);
+        if (const std::string problem = WorkerProgramProblem(engine::CheckSynthesisWorkerProgram(workerProgram));
             !problem.empty())
             messages << "tembrix-cli: " << problem << "; converting on one core.\n";
 

@@ -115,10 +115,10 @@ std::string CauseOf(const engine::Error& error, const std::string& path)
     return cause;
 }
 
-std::string WorkerProgramProblem(const engine::WorkerProgramCheck& check, const std::string& program)
+std::string WorkerProgramProblem(const engine::WorkerProgramCheck& check)
 {
     using Outcome = engine::WorkerProgramCheck::Outcome;
-    const std::string worker = "the synthesis worker program " + PathForDisplay(program);
+    const std::string worker = "the synthesis worker program " + PathForDisplay(check.program);
     switch (check.outcome) {
     case Outcome::Starts: break;
     case Outcome::CannotStart: return worker + " cannot start";

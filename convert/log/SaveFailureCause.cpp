@@ -1,7 +1,7 @@
 #include "convert/log/SaveFailureCause.h"
 
-#include "platform/afxcore/File.h"
 #include "engine/synthesis/WorkerEnd.h"
+#include "platform/afxcore/File.h"
 #include "platform/sapi/Status.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 enum class InstalledFolder {
-    Programs,  // <prefix>/libexec/tembrix: programs the program starts, no commands for users
+    Programs,  // <prefix>/libexec/tembrix: programs the program starts, not commands for users
     Data,      // <prefix>/share/tembrix: data read at run time
 };
 
