@@ -83,7 +83,15 @@ const engine::AudioFormat kMono = engine::PcmFormat(22050, 16, 1);
 
 class ParallelSynthesisTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(engine::SynthesisWorkerProgram().empty()); }
+    void SetUp() override
+    {
+        ASSERT_FALSE(engine::SynthesisWorkerProgram().empty());
+        // A test program left from an earlier build refuses the worker built since.
+        const engine::WorkerProgramCheck check = engine::CheckSynthesisWorkerProgram(engine::SynthesisWorkerProgram());
+        ASSERT_EQ(check.outcome, engine::WorkerProgramCheck::Outcome::Starts)
+            << "the worker is of build " << check.identity << ", this test program of " << engine::BuildIdentity()
+            << ": build both again";
+    }
 };
 
 // Starts speaking a long text into `path` with two workers, and waits until
@@ -240,8 +248,6 @@ TEST_F(ParallelSynthesisTest, AWorkerOfAnotherBuildIsRefusedAndTheTextIsSynthesi
     EXPECT_EQ(other.version, engine::kSynthesisProtocolVersion);
     EXPECT_EQ(other.identity, "0.9.0+0123456789abcdef");
     EXPECT_NE(other.identity, engine::BuildIdentity());
-    EXPECT_EQ(engine::CheckSynthesisWorkerProgram(engine::SynthesisWorkerProgram()).outcome,
-              engine::WorkerProgramCheck::Outcome::Starts);
     // A worker of the first protocol said Ready with nothing after it: the
     // record's kind and a length of 0, in the host's byte order.
     TempDir dir;
