@@ -99,7 +99,8 @@ std::optional<Refusal> CheckOptions(const ConvertOptions& options)
 }
 
 // What reads less well than it should is said once, and the conversion goes
-// on: the reading dictionary missing, or the worker program unable to start.
+// on: the reading dictionary missing, or the worker program unable to start
+// or of another build.
 void ReportShortcomings(const ConvertOptions& options, const engine::Voice& voice, std::ostream& messages)
 {
     if (voice.CurrentVoice().readsThroughFrontEnd)
@@ -107,9 +108,10 @@ void ReportShortcomings(const ConvertOptions& options, const engine::Voice& voic
             ReportDictionary(load.error, messages);
     const unsigned jobs = options.jobs > 0 ? options.jobs : engine::SynthesisJobsForThisMachine();
     const std::string workerProgram = engine::SynthesisWorkerProgram();
-    if (jobs > 1 && !workerProgram.empty() && !engine::SynthesisWorkerProgramStarts(workerProgram))
-        messages << "tembrix-cli: the synthesis worker program " << PathForDisplay(workerProgram)
-                 << " cannot start; converting on one core.\n";
+    if (jobs > 1 && !workerProgram.empty())
+        if (const std::string problem = WorkerProgramProblem(engine::CheckSynthesisWorkerProgram(workerProgram));
+            !problem.empty())
+            messages << "tembrix-cli: " << problem << "; converting on one core.\n";
 }
 
 // The conversion of the command's inputs, one after another: what they

@@ -1,6 +1,8 @@
 #include "cli/FailureText.h"
 
 #include "cli/OutputNames.h"
+#include "engine/BuildIdentity.h"
+#include "engine/synthesis/WorkerEnd.h"
 #include "platform/base/PathText.h"
 
 #include <cerrno>
@@ -45,6 +47,27 @@ std::string NotRegularCause(const std::string& path)
     return "it is not a regular file";
 }
 
+// How a synthesis worker failed, as "(…)" after the failure, or nothing when
+// that is not known.
+std::string WorkerEndText(const engine::Error& error)
+{
+    using How = engine::WorkerEnd::How;
+    const engine::WorkerEnd end = engine::WorkerEndOf(error);
+    switch (end.how) {
+    case How::Exited: return " (it exited with status " + std::to_string(end.number) + ")";
+    case How::Signalled: {
+        const std::string name = end.SignalName();
+        return " (it was killed by signal " + std::to_string(end.number) + (name.empty() ? "" : ", " + name) + ")";
+    }
+    case How::Silent:
+        return " (it gave no answer for " + std::to_string(end.number / 1000) + "." +
+               std::to_string(end.number % 1000 / 100) + " seconds)";
+    case How::BadReply: return " (it sent a reply that could not be read)";
+    case How::Unknown: break;
+    }
+    return {};
+}
+
 // Parts of a book by their paths in its archive: "a, b and c".
 std::string PartList(const std::vector<std::string>& parts)
 {
@@ -68,7 +91,8 @@ std::string CauseOf(const engine::Error& error, const std::string& path)
 {
     using engine::Failure;
     switch (error.failure) {
-    case Failure::WorkerFailed: return "a synthesis worker process stopped unexpectedly; convert it again";
+    case Failure::WorkerFailed:
+        return "a synthesis worker process stopped unexpectedly" + WorkerEndText(error) + "; convert it again";
     case Failure::UnsupportedFormat: return "this output format cannot be written to a file; choose another with --format";
     case Failure::DiskFull: return "the disk is full";
     case Failure::AccessDenied: return "permission denied";
@@ -101,6 +125,23 @@ std::string CauseOf(const engine::Error& error, const std::string& path)
     else if (!error.detail.empty())
         cause += " (" + error.detail + ")";
     return cause;
+}
+
+std::string WorkerProgramProblem(const engine::WorkerProgramCheck& check)
+{
+    using Outcome = engine::WorkerProgramCheck::Outcome;
+    const std::string worker = "the synthesis worker program " + PathForDisplay(check.program);
+    switch (check.outcome) {
+    case Outcome::Starts: break;
+    case Outcome::CannotStart: return worker + " cannot start";
+    case Outcome::OtherBuild:
+        if (check.identity.empty())
+            return worker + " is of an earlier build, which does not say which (this program is " +
+                   engine::BuildIdentity() + "), and is not used";
+        return worker + " is of another build (" + check.identity + ", this program is " + engine::BuildIdentity() +
+               ") and is not used";
+    }
+    return {};
 }
 
 namespace {

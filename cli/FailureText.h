@@ -4,6 +4,7 @@
 
 #include "app/text/TextFileReading.h"
 #include "engine/Result.h"
+#include "engine/synthesis/WorkerProgramCheck.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@ namespace cli {
 
 // Why the file at `path` (bytes) was not written whole.
 std::string CauseOf(const engine::Error& error, const std::string& path);
+
+// Why the synthesis worker program is not used, as the check found it; empty
+// when it is.
+std::string WorkerProgramProblem(const engine::WorkerProgramCheck& check);
 
 // Why an input could not be converted; `inputName` as the user sees it.
 std::string ReadFailure(const TextFileRead& read, const std::string& inputName);

@@ -1,7 +1,7 @@
 #pragma once
 // The dictionary the program reads with, loaded once and shared by every
-// reader in the process. It is found where the program is installed
-// (<prefix>/bin/../share/tembrix/) or, in a build tree, beside the build;
+// reader in the process. It is found in share/tembrix/ beside the program's
+// bin/ folder, installed or in the build tree (platform/base/InstalledFiles.h);
 // TEMBRIX_READING_DICTIONARY names another file.
 
 #include "reading/Dictionary.h"

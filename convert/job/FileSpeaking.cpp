@@ -96,6 +96,8 @@ SpokenFile SpeakIntoFile(engine::Voice& voice, const std::u16string& path, const
 
     // A failure while the voice writes the file (a full disk) is the file's failure.
     const engine::Result<> spoken = voice.WaitUntilDone();
+    if (const std::optional<engine::WorkerProgramCheck> refused = voice.RefusedWorkerProgram())
+        observer.WorkerRefused(*refused);
     if (result.outcome == FileOutcome::Saved && !spoken.Ok())
         fail(FileOutcome::Failed, spoken.GetError());
     if (!places.chapters.empty())

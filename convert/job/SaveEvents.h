@@ -8,6 +8,7 @@
 // also comes from the voice's thread while a file is spoken.
 
 #include "engine/Result.h"
+#include "engine/synthesis/WorkerProgramCheck.h"
 #include "reading/UserDictionary.h"
 
 #include <optional>
@@ -82,6 +83,9 @@ public:
     // `done` of `total` characters of the whole text come before what is
     // being spoken now.
     virtual void Progress(long long done, long long total) {}
+    // The voice did not use its worker program, of another build, and
+    // synthesised the file in the program; told after each file it did so for.
+    virtual void WorkerRefused(const engine::WorkerProgramCheck& worker) {}
     virtual void FileEnded(const FileEnd& file) {}
     // Split saves of at least one file written whole.
     virtual void PlaylistWritten(const PlaylistEnd& playlist) {}

@@ -1,6 +1,7 @@
 #include "convert/log/SaveLog.h"
 
 #include "convert/log/SaveFailureCause.h"
+#include "engine/BuildIdentity.h"
 #include "platform/base/PathText.h"
 
 namespace {
@@ -14,6 +15,7 @@ void SaveLog::SaveStarted(const SavePlan& plan)
 {
     m_kind = plan.kind;
     m_scroll = 0;
+    m_workerRefused = false;
     CString log;
     for (const reading::UserDictionarySource& source : plan.userDictionaries) {
         CString line;
@@ -44,6 +46,27 @@ void SaveLog::FileStarted(const FileStart& file)
         line += u" " + CString(file.title);
     m_view.AppendLog(line);
     m_view.ScrollLog(m_scroll);
+}
+
+void SaveLog::WorkerRefused(const engine::WorkerProgramCheck& worker)
+{
+    if (m_workerRefused)
+        return;
+    m_workerRefused = true;
+    const CString program = CString::FromUtf8(PathForDisplay(worker.program));
+    const CString own = CString::FromUtf8(engine::BuildIdentity());
+    CString which;
+    if (worker.identity.empty())
+        which.Format(u"它是较早的版本，本程序是 %s", own.GetString());
+    else
+        which.Format(u"它是 %s，本程序是 %s", CString::FromUtf8(worker.identity).GetString(), own.GetString());
+    CString line;
+    line.Format(u"\r\n朗读进程的程序 %s 与本程序不是同一版本（%s），没有使用，改由本程序自己朗读，保存会慢一些。"
+                u"如果刚升级过 Tembrix，请重新启动本程序。",
+                program.GetString(), which.GetString());
+    m_view.AppendLog(line);
+    if (m_kind == SaveKind::NumberedFiles)
+        m_scroll += 1;
 }
 
 void SaveLog::FileEnded(const FileEnd& file)

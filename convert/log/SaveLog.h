@@ -33,6 +33,7 @@ public:
     void HandOverStarted() override { m_view.BeginHandOver(); }
     void HandOverEnded() override { m_view.EndHandOver(); }
     void Progress(long long done, long long total) override { m_view.Progress(done, total); }
+    void WorkerRefused(const engine::WorkerProgramCheck& worker) override;
     void FileEnded(const FileEnd& file) override;
     void PlaylistWritten(const PlaylistEnd& playlist) override;
     void SaveEnded(const SaveSummary& summary) override;
@@ -41,4 +42,5 @@ private:
     SaveLogView& m_view;
     SaveKind m_kind = SaveKind::OneFile;
     int m_scroll = 0;  // lines the log of numbered files is scrolled by: 3 more for each file's result
+    bool m_workerRefused = false;  // said once a save
 };

@@ -14,6 +14,8 @@ namespace {
 constexpr std::uint32_t kMaxParts = 4096;
 constexpr std::uint32_t kMaxString = 1 << 20;
 constexpr std::uint32_t kMaxPayload = 1 << 22;
+// A build's identity is a few dozen bytes.
+constexpr std::uint32_t kMaxIdentity = 256;
 // A minute of silence after a part: far past the longest pause.
 constexpr std::uint32_t kMaxSilence = 60 * 22050;
 
@@ -162,9 +164,12 @@ bool WriteLastAudioAndEndReply(int fd, const std::int16_t* samples, std::size_t 
     return WriteAll(fd, out.data(), out.size());
 }
 
-bool WriteReadyReply(int fd)
+bool WriteReadyReply(int fd, const std::string& identity)
 {
-    return WriteRecord(fd, ReplyKind::Ready, nullptr, 0);
+    std::vector<std::uint8_t> payload;
+    Put<std::uint32_t>(payload, kSynthesisProtocolVersion);
+    payload.insert(payload.end(), identity.begin(), identity.end());
+    return WriteRecord(fd, ReplyKind::Ready, payload.data(), static_cast<std::uint32_t>(payload.size()));
 }
 
 void ReplyReader::Feed(const std::uint8_t* bytes, std::size_t count)
@@ -188,13 +193,14 @@ bool ReplyReader::Next(std::optional<Record>& record)
     const std::uint32_t size = header[1];
     const bool validAudio = kind == ReplyKind::Audio && size % 2 == 0 && size <= kMaxPayload;
     const bool validEnd = kind == ReplyKind::End && size == sizeof(std::int32_t);
-    const bool validReady = kind == ReplyKind::Ready && size == 0;
+    const bool validReady = kind == ReplyKind::Ready &&
+                            (size == 0 || (size >= sizeof(std::uint32_t) && size <= sizeof(std::uint32_t) + kMaxIdentity));
     if (!validAudio && !validEnd && !validReady)
         return false;
     if (available < sizeof header + size)
         return true;
     const std::uint8_t* payload = m_buffer.data() + m_consumed + sizeof header;
-    Record made{kind, {}, {}};
+    Record made{kind, {}, {}, 1, {}};
     if (kind == ReplyKind::Audio) {
         made.samples.resize(size / 2);
         std::memcpy(made.samples.data(), payload, size);
@@ -205,6 +211,9 @@ bool ReplyReader::Next(std::optional<Record>& record)
             return false;
         if (value != 0)
             made.result = Error{static_cast<Failure>(value - 1)};
+    } else if (size > 0) {
+        std::memcpy(&made.version, payload, sizeof made.version);
+        made.identity.assign(reinterpret_cast<const char*>(payload) + sizeof made.version, size - sizeof made.version);
     }
     m_consumed += sizeof header + size;
     // Drop what has been read once it is the larger part of the buffer.

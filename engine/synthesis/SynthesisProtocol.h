@@ -6,8 +6,13 @@
 // nothing before it). The worker answers with
 // the piece's audio (22050 Hz mono 16-bit samples, in blocks as the engine
 // makes them) and then an end record carrying the synthesis result. Both ends
-// run on the same machine from the same build, so numbers are in the host's
-// byte order.
+// run on the same machine, so numbers are in the host's byte order.
+//
+// The first exchange tells whether the two come from the same build: the
+// worker's first record says which protocol it speaks and which build it is
+// of (engine/BuildIdentity.h), and the voice works only with a worker of its
+// own build. That record keeps its form in every version, so that a program
+// still running after an upgrade knows a newer worker for what it is.
 
 #include "engine/Result.h"
 
@@ -46,15 +51,21 @@ bool WriteRequest(int fd, const std::vector<SynthesisPart>& parts, bool startsTe
 std::optional<std::vector<SynthesisPart>> ReadRequest(int fd, bool& endOfInput, bool& startsText);
 
 // Reply records: u32 kind, u32 payload length, the payload. A worker says
-// Ready, with no payload, once its engine has started, before any request.
+// Ready once its engine has started, before any request, with the protocol's
+// version (u32) and its build's identity (the rest). The workers of the
+// first protocol, which had no version, said Ready with no payload.
 enum class ReplyKind : std::uint32_t { Audio = 1, End = 2, Ready = 3 };
+
+// The version of what the voice and a worker say to each other.
+inline constexpr std::uint32_t kSynthesisProtocolVersion = 2;
 
 // Writes a block of samples, or the last samples of the piece (none or more)
 // with its end and result in one write, so that the other end is woken once
 // for both, to a blocking descriptor; false when the other end has gone.
 bool WriteAudioReply(int fd, const std::int16_t* samples, std::size_t count);
 bool WriteLastAudioAndEndReply(int fd, const std::int16_t* samples, std::size_t count, const Result<>& result);
-bool WriteReadyReply(int fd);
+// Says Ready with this protocol's version and `identity`, the build's.
+bool WriteReadyReply(int fd, const std::string& identity);
 
 // Collects reply records from the bytes of a non-blocking reader as they come.
 class ReplyReader {
@@ -63,6 +74,8 @@ public:
         ReplyKind kind;
         std::vector<std::int16_t> samples;  // of an audio record
         Result<> result;                   // of an end record
+        std::uint32_t version = 1;         // of a ready record: the protocol the worker speaks
+        std::string identity;              // of a ready record: the worker's build, empty before version 2
     };
 
     void Feed(const std::uint8_t* bytes, std::size_t count);

@@ -1,13 +1,15 @@
 #include "engine/synthesis/SynthesisWorkers.h"
 
+#include "engine/BuildIdentity.h"
+#include "platform/base/InstalledFiles.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <csignal>
-#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -27,6 +29,17 @@ bool IsExecutable(const std::string& path)
     return !path.empty() && access(path.c_str(), X_OK) == 0;
 }
 
+std::string FindWorkerProgram()
+{
+    // Not a command for users: it is installed apart from the programs.
+    const std::string program =
+        InstalledFilePath(InstalledFolder::Programs, "tembrix-speech-worker", "TEMBRIX_SPEECH_WORKER");
+    return IsExecutable(program) ? program : std::string();
+}
+
+// Looked for as the program starts, before anything can be upgraded under it.
+const std::string g_workerProgram = FindWorkerProgram();
+
 }  // namespace
 
 unsigned SynthesisJobsForThisMachine()
@@ -36,24 +49,17 @@ unsigned SynthesisJobsForThisMachine()
 
 std::string SynthesisWorkerProgram()
 {
-    static const std::string program = [] {
-        char self[PATH_MAX];
-        const ssize_t size = readlink("/proc/self/exe", self, sizeof self - 1);
-        if (size <= 0)
-            return std::string();
-        const std::string path(self, static_cast<std::size_t>(size));
-        const std::string folder = path.substr(0, path.find_last_of('/'));
-        // Not a command for users: it is installed apart from the programs.
-        const std::string candidate =
-            std::filesystem::path(folder + "/../libexec/tembrix/tembrix-speech-worker").lexically_normal().string();
-        return IsExecutable(candidate) ? candidate : std::string();
-    }();
-    return program;
+    return g_workerProgram;
 }
 
-bool SynthesisWorkerProgramStarts(const std::string& program)
+WorkerProgramCheck CheckSynthesisWorkerProgram(const std::string& program)
 {
-    return !program.empty() && SynthesisWorkers({program, 1}).EnsureStarted();
+    if (program.empty())
+        return {WorkerProgramCheck::Outcome::CannotStart, program, 0, {}};
+    SynthesisWorkers workers({program, 1});
+    if (workers.EnsureStarted())
+        return {WorkerProgramCheck::Outcome::Starts, program, 0, {}};
+    return workers.OtherBuild().value_or(WorkerProgramCheck{WorkerProgramCheck::Outcome::CannotStart, program, 0, {}});
 }
 
 SynthesisWorkers::SynthesisWorkers(SynthesisWorkerOptions options)
@@ -107,8 +113,9 @@ bool SynthesisWorkers::Start(Worker& worker)
     worker.silent = std::chrono::milliseconds(0);
     worker.replies = ReplyReader();
     // A program that starts but cannot run (a broken file, a missing
-    // library, an engine that cannot start) ends before it says it is ready:
-    // it counts as not started, and the voice synthesises in the program.
+    // library, an engine that cannot start) ends before it says it is ready,
+    // and one of another build says so: it counts as not started, and the
+    // voice synthesises in the program.
     if (!WaitUntilReady(worker)) {
         Stop(worker);
         return false;
@@ -124,8 +131,17 @@ bool SynthesisWorkers::WaitUntilReady(Worker& worker)
         std::optional<ReplyReader::Record> record;
         if (!worker.replies.Next(record))
             return false;
-        if (record)
-            return record->kind == ReplyKind::Ready;
+        if (record && record->kind != ReplyKind::Ready)
+            return false;
+        if (record) {
+            // The two ends agree on what they say, and on the audio a text
+            // gives, only when they come from the same build.
+            if (record->version == kSynthesisProtocolVersion && record->identity == BuildIdentity())
+                return true;
+            m_otherBuild = WorkerProgramCheck{WorkerProgramCheck::Outcome::OtherBuild, m_program, record->version,
+                                              record->identity};
+            return false;
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
@@ -153,6 +169,28 @@ void SynthesisWorkers::Stop(Worker& worker)
     worker.socket = -1;
 }
 
+WorkerEnd SynthesisWorkers::EndOf(Worker& worker)
+{
+    // A worker's connection closes as it ends; it is given a moment to be
+    // gone (waited for on a descriptor of the process, opened by its system
+    // call, as this C library declares no C++ function for it), and is left
+    // to Stop if it stays.
+    if (const int process = static_cast<int>(syscall(SYS_pidfd_open, worker.pid, 0)); process >= 0) {
+        pollfd ended{process, POLLIN, 0};
+        while (poll(&ended, 1, 1000) < 0 && errno == EINTR) {
+        }
+        close(process);
+    }
+    int status = 0;
+    pid_t waited;
+    while ((waited = waitpid(worker.pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (waited != worker.pid)
+        return {};
+    worker.pid = -1;
+    return WorkerEndFromStatus(status);
+}
+
 void SynthesisWorkers::StopAll()
 {
     for (Worker& worker : m_workers)
@@ -178,6 +216,8 @@ bool SynthesisWorkers::EnsureStarted()
     ReapIdle();
     if (!m_workers.empty())
         return true;
+    if (m_otherBuild)
+        return false;
     Worker started;
     if (!Start(started))
         return false;
@@ -207,14 +247,14 @@ SynthesisWorkers::Worker* SynthesisWorkers::WorkerFor(long piece)
     }
 }
 
-bool SynthesisWorkers::Collect(std::deque<Pending>& window, std::chrono::milliseconds wait)
+Result<> SynthesisWorkers::Collect(std::deque<Pending>& window, std::chrono::milliseconds wait)
 {
     std::vector<pollfd> polled;
     for (const Worker& worker : m_workers)
         polled.push_back({worker.socket, POLLIN, 0});
     const auto before = std::chrono::steady_clock::now();
     if (poll(polled.data(), polled.size(), static_cast<int>(wait.count())) < 0 && errno != EINTR)
-        return false;
+        return WorkerFailure({});
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
 
@@ -223,7 +263,7 @@ bool SynthesisWorkers::Collect(std::deque<Pending>& window, std::chrono::millise
         Worker& worker = m_workers[i];
         if (!(polled[i].revents & (POLLIN | POLLHUP | POLLERR))) {
             if (!worker.pieces.empty() && (worker.silent += elapsed) > m_hangTimeout)
-                return false;
+                return WorkerFailure({WorkerEnd::How::Silent, static_cast<int>(worker.silent.count())});
             continue;
         }
         worker.silent = std::chrono::milliseconds(0);
@@ -232,20 +272,21 @@ bool SynthesisWorkers::Collect(std::deque<Pending>& window, std::chrono::millise
         for (int round = 0; round < 16; ++round) {
             const ssize_t n = recv(worker.socket, buffer, sizeof buffer, MSG_DONTWAIT);
             if (n == 0)
-                return false;  // the worker has ended
+                return WorkerFailure(EndOf(worker));  // the worker has ended
             if (n < 0) {
                 if (errno == EAGAIN || errno == EWOULDBLOCK)
                     break;
                 if (errno == EINTR)
                     continue;
-                return false;
+                return WorkerFailure(EndOf(worker));  // its connection was reset as it ended
             }
             worker.replies.Feed(buffer, static_cast<std::size_t>(n));
         }
         for (;;) {
             std::optional<ReplyReader::Record> record;
-            if (!worker.replies.Next(record) || (record && worker.pieces.empty()))
-                return false;  // a malformed reply, or one nobody asked for
+            if (!worker.replies.Next(record) || (record && worker.pieces.empty()) ||
+                (record && record->kind == ReplyKind::Ready))
+                return WorkerFailure({WorkerEnd::How::BadReply});  // malformed, or nobody asked for it
             if (!record)
                 break;
             Pending& pending = window[static_cast<std::size_t>(worker.pieces.front() - window.front().index)];
@@ -258,7 +299,7 @@ bool SynthesisWorkers::Collect(std::deque<Pending>& window, std::chrono::millise
             }
         }
     }
-    return true;
+    return {};
 }
 
 Result<> SynthesisWorkers::Synthesize(const NextPiece& next, const PieceStarts& starts, const Audio& audio,
@@ -296,15 +337,16 @@ Result<> SynthesisWorkers::Synthesize(const NextPiece& next, const PieceStarts& 
                 continue;
             Worker* worker = WorkerFor(pending.index);
             if (!worker)
-                return Error{Failure::WorkerFailed};  // not one could start
+                return WorkerFailure({});  // not one could start
             // A worker is sent its next piece while it synthesises one, so
             // that it goes on at once: short pieces (a clause) would
             // otherwise leave it waiting for this thread between them.
             if (worker->pieces.size() >= kPiecesAhead)
                 continue;  // its earlier pieces first
             if (!WriteRequest(worker->socket, pending.piece.parts, !worker->inText)) {
+                const Error failed = WorkerFailure(EndOf(*worker));
                 StopAll();
-                return Error{Failure::WorkerFailed};
+                return failed;
             }
             if (worker->pieces.empty())
                 worker->silent = std::chrono::milliseconds(0);
@@ -336,9 +378,9 @@ Result<> SynthesisWorkers::Synthesize(const NextPiece& next, const PieceStarts& 
             }
             continue;
         }
-        if (!Collect(window, std::chrono::milliseconds(50))) {
+        if (Result<> collected = Collect(window, std::chrono::milliseconds(50)); !collected.Ok()) {
             StopAll();
-            return Error{Failure::WorkerFailed};
+            return collected;
         }
     }
 }

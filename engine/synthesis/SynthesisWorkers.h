@@ -6,19 +6,24 @@
 //
 // The pool belongs to one voice and is used from that voice's thread only.
 // Workers start when first needed and stay for the next text; a worker that
-// dies or stops answering fails the text being synthesised, and then every
-// worker is stopped, as when the text is cancelled, so none is left running.
-// A worker also ends by itself when its parent goes.
+// dies or stops answering fails the text being synthesised, with how it
+// ended (WorkerEnd.h), and then every worker is stopped, as when the text is
+// cancelled, so none is left running. A worker also ends by itself when its
+// parent goes. A worker of another build is stopped as it says so, and none
+// is started again: the voice then synthesises in the program.
 //
 // Each worker reads each text with an engine that has read nothing before it
 // (see the worker's main.cpp), so a text sounds the same whatever was read
 // before it, and a conversion resumed in a new process gives the same files.
 
 #include "engine/synthesis/SynthesisProtocol.h"
+#include "engine/synthesis/WorkerEnd.h"
+#include "engine/synthesis/WorkerProgramCheck.h"
 
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -28,13 +33,16 @@ namespace engine {
 // The number of engines that keeps every core busy: one a core.
 unsigned SynthesisJobsForThisMachine();
 
-// The installed worker program, in libexec/tembrix/ beside the bin/ folder
-// of the running program (as in the build tree), or empty when there is none.
+// The worker program: the one TEMBRIX_SPEECH_WORKER names, else the one in
+// libexec/tembrix/ beside the bin/ folder of the running program, installed
+// or in the build tree; empty when there is none. Found once, as the program
+// starts, so that a program left running while its package is upgraded goes
+// on starting the worker it was installed with, and refuses the new one if
+// that is all there is.
 std::string SynthesisWorkerProgram();
 
-// Whether `program` starts and says its engine is ready; when it does not, a
-// voice synthesises in the program itself.
-bool SynthesisWorkerProgramStarts(const std::string& program);
+// Whether `program` starts, says its engine is ready, and is of this build.
+WorkerProgramCheck CheckSynthesisWorkerProgram(const std::string& program);
 
 struct SynthesisWorkerOptions {
     std::string program;  // the worker program to start
@@ -71,13 +79,18 @@ public:
     SynthesisWorkers& operator=(const SynthesisWorkers&) = delete;
 
     unsigned Count() const { return m_count; }
-    // Starts one worker if none runs; false when none can start.
+    // Starts one worker if none runs; false when none can start, or the
+    // program is of another build.
     bool EnsureStarted();
+    // Filled once a worker said it is of another build: the pool then starts
+    // none again.
+    const std::optional<WorkerProgramCheck>& OtherBuild() const { return m_otherBuild; }
 
     // Synthesises every piece and delivers the audio in order. Succeeds when
     // all was delivered, and when `audio` refused a block or `cancelled`
     // turned true (the workers are then stopped); fails with an engine's
-    // failure for a piece, or with WorkerFailed.
+    // failure for a piece, or with WorkerFailed and how the worker failed
+    // (WorkerEnd.h).
     Result<> Synthesize(const NextPiece& next, const PieceStarts& starts, const Audio& audio,
                        const Cancelled& cancelled);
 
@@ -104,22 +117,26 @@ private:
         std::vector<std::int16_t> audio;  // not yet delivered
     };
 
-    // Starts a worker and waits until it says its engine is ready.
+    // Starts a worker and waits until it says its engine is ready; a worker
+    // of another build is stopped at once, and noted in m_otherBuild.
     bool Start(Worker& worker);
     bool WaitUntilReady(Worker& worker);
     void Stop(Worker& worker);
+    // How a worker whose connection has closed ended.
+    WorkerEnd EndOf(Worker& worker);
     void ReapIdle();
     // The worker that synthesises piece `piece` of a text: always the same
     // one for the same piece, started when first needed. Null when none can start.
     Worker* WorkerFor(long piece);
-    // Reads what the workers have sent, waiting up to `wait`; false when a
-    // worker failed.
-    bool Collect(std::deque<Pending>& window, std::chrono::milliseconds wait);
+    // Reads what the workers have sent, waiting up to `wait`; fails with
+    // WorkerFailed when a worker failed.
+    Result<> Collect(std::deque<Pending>& window, std::chrono::milliseconds wait);
 
     std::string m_program;
     unsigned m_count;
     std::chrono::milliseconds m_hangTimeout;
     std::vector<Worker> m_workers;
+    std::optional<WorkerProgramCheck> m_otherBuild;
 };
 
 }  // namespace engine

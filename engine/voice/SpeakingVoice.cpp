@@ -273,7 +273,19 @@ SynthesisWorkers* SpeakingVoice::WorkersFor(const Output& output)
         m_workers = std::make_unique<SynthesisWorkers>(
             SynthesisWorkerOptions{std::move(program), jobs, m_options.workerHangTimeout});
     }
-    return m_workers->EnsureStarted() ? m_workers.get() : nullptr;
+    if (m_workers->EnsureStarted())
+        return m_workers.get();
+    if (m_workers->OtherBuild()) {
+        std::lock_guard lock(m_lock);
+        m_refusedWorker = m_workers->OtherBuild();
+    }
+    return nullptr;
+}
+
+std::optional<WorkerProgramCheck> SpeakingVoice::RefusedWorkerProgram() const
+{
+    std::lock_guard lock(m_lock);
+    return m_refusedWorker;
 }
 
 Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)

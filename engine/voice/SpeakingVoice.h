@@ -34,6 +34,7 @@ public:
     int Rate() const override { return m_rate; }
     Result<> SetVolume(unsigned volume) override;
     unsigned Volume() const override { return m_volume; }
+    std::optional<WorkerProgramCheck> RefusedWorkerProgram() const override;
 
     // Whether a piece of text trails off in an ellipsis, closing quotes aside.
     static bool EndsWithEllipsis(std::u16string_view piece);
@@ -77,6 +78,7 @@ private:
     bool m_stopping = false;
     std::atomic<std::uint64_t> m_purges{0};
     std::vector<PendingFailure> m_failures;       // at most one a thread
+    std::optional<WorkerProgramCheck> m_refusedWorker;
     std::unique_ptr<SynthesisWorkers> m_workers;  // used and ended by the voice's thread
     std::thread m_thread;
 };

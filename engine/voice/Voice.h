@@ -18,9 +18,12 @@
 //   a purge ends too.
 // - Releasing the last reference stops the speech and ends the thread.
 // - A long text spoken into a file is synthesised by worker processes, one a
-//   core, and written in order; a failed worker fails that text only.
+//   core, and written in order; a failed worker fails that text only. A
+//   worker program of another build is not used: the text is synthesised in
+//   the program, as where there is no worker.
 
 #include "engine/Output.h"
+#include "engine/synthesis/WorkerProgramCheck.h"
 #include "engine/voice/VoiceCatalog.h"
 #include "reading/UserDictionary.h"
 
@@ -68,7 +71,8 @@ struct VoiceOptions {
     // Engines for a text spoken into a file, each a worker process: 0 for
     // one a core. Speech to the device is synthesised in this process.
     unsigned synthesisJobs = 0;
-    // The worker program; empty for the installed one.
+    // The worker program; empty for the one found as the program started
+    // (SynthesisWorkerProgram).
     std::string workerProgram;
     // A worker silent for this long with a piece to synthesise has hung: its
     // text fails, and every worker is stopped.
@@ -90,6 +94,11 @@ int WordsPerMinute(int rate);
 class Voice {
 public:
     virtual ~Voice() = default;
+
+    // The worker program this voice would not use as it is of another build,
+    // once it has found so; the texts for files are then synthesised in the
+    // program.
+    virtual std::optional<WorkerProgramCheck> RefusedWorkerProgram() const { return std::nullopt; }
 
     // Queues `text` (plain text: markup is never parsed) for `output`.
     // Fails at once when the output cannot take speech (no sound server, a

@@ -169,6 +169,35 @@ TEST(ConvertFaultsTest, NoThreadsAndABrokenWorkerAreReported)
               "");
     EXPECT_GT(ReadWav(dir / "book.wav").seconds, 100.0);
 
+    // A worker of another build, as a program left running across an upgrade
+    // would find: refused with what it is, then the text converted on one core.
+    const ProcessResult otherBuild =
+        Cli({"convert", "-q", "--jobs", "2", (dir / "book.txt").string(), "-o", (dir / "other.wav").string()}, {},
+            {{"TEMBRIX_SPEECH_WORKER", TEMBRIX_OTHER_BUILD_WORKER}});
+    EXPECT_EQ(otherBuild.exitStatus, 0) << otherBuild.err;
+    EXPECT_EQ(Contains(otherBuild.err, "worker program " TEMBRIX_OTHER_BUILD_WORKER
+                                       " is of another build (0.9.0+0123456789abcdef, this program is "),
+              "");
+    EXPECT_EQ(Contains(otherBuild.err, ") and is not used; converting on one core."), "");
+    EXPECT_GT(ReadWav(dir / "other.wav").seconds, 100.0);
+
+    // A worker killed while it reads: the file fails, and the message says how.
+    const fs::path messages = dir / "messages.txt";
+    WriteBytes(dir / "long.txt", Utf16ToUtf8(LongText(40000)));
+    const int pid = StartProcess({kCli, "convert", "-q", "--jobs", "2", (dir / "long.txt").string()}, messages);
+    ASSERT_GT(pid, 0);
+    const bool started = WaitUntil([&] {
+        return !ChildProcesses("tembrix-speech-worker", pid).empty() && fs::exists(dir / "long.wav") &&
+               fs::file_size(dir / "long.wav") > 1000000;
+    });
+    if (started)
+        kill(ChildProcesses("tembrix-speech-worker", pid).front(), SIGKILL);
+    EXPECT_EQ(WaitForExit(pid), 4);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(Contains(ReadBytes(messages), "a synthesis worker process stopped unexpectedly (it was killed by signal "
+                                            "9, SIGKILL); convert it again"),
+              "");
+
     // A missing dictionary is said once; Mandarin is then read by the engine itself.
     const ProcessResult noDictionary =
         Cli({"convert", "-q", (dir / "book.txt").string(), "-o", (dir / "plain.wav").string()}, {},

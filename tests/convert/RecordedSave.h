@@ -50,6 +50,7 @@ public:
     void HandOverStarted() override { m_log.HandOverStarted(); }
     void HandOverEnded() override { m_log.HandOverEnded(); }
     void Progress(long long done, long long total) override { m_log.Progress(done, total); }
+    void WorkerRefused(const engine::WorkerProgramCheck& worker) override { m_log.WorkerRefused(worker); }
     void FileEnded(const FileEnd& file) override
     {
         m_log.FileEnded(file);

@@ -69,6 +69,7 @@ TEST(SaveJobTest, AStopEndsASplitSaveBeforeItsNextFile)
 
 TEST(SaveJobTest, AWorkerThatDiesFailsTheFileWithItsCause)
 {
+    // The log says how the worker ended: here by the signal it was killed with.
     TempDir dir;
     const auto file = dir / "novel.wav";
     RecordedSave save;
@@ -82,12 +83,31 @@ TEST(SaveJobTest, AWorkerThatDiesFailsTheFileWithItsCause)
     saving.join();
     ASSERT_TRUE(started);
     EXPECT_EQ(save.view.log, u"音频文件将保存到:\r\n" + file.u16string() +
-                                 u"\r\n正在保存音频文件...\r\n保存时出现错误\r\n朗读进程意外中止，这个文件只保存了前面的部分。"
+                                 u"\r\n正在保存音频文件...\r\n保存时出现错误\r\n"
+                                 u"朗读进程意外中止（被信号 9 SIGKILL 终止），这个文件只保存了前面的部分。"
                                  u"请再保存一次。\r\n保存工作已经结束！");
     ASSERT_EQ(save.summary.files.size(), 1u);
     EXPECT_EQ(save.summary.files[0].error->failure, engine::Failure::WorkerFailed);
     EXPECT_TRUE(ChildProcesses("tembrix-speech-worker").empty());
     EXPECT_GT(ReadWav(file).seconds, 10.0);
+}
+
+TEST(SaveJobTest, AWorkerProgramOfAnotherBuildIsToldAndTheFileSavedWithoutIt)
+{
+    TempDir dir;
+    const auto file = dir / "novel.wav";
+    engine::VoiceOptions options;
+    options.workerProgram = TEMBRIX_OTHER_BUILD_WORKER;
+    SaveRequest request = Request(u"滚滚长江东逝水，浪花淘尽英雄。");
+    request.voice = MakeEngineVoice(options);
+    RecordedSave save;
+    RunSave(save, OneFile(std::move(request), file));
+    EXPECT_EQ(save.summary.FilesSaved(), 1);
+    EXPECT_NE(save.view.log.find(u"\r\n朗读进程的程序 " + std::filesystem::path(TEMBRIX_OTHER_BUILD_WORKER).u16string() +
+                                 u" 与本程序不是同一版本（它是 0.9.0+0123456789abcdef，"),
+              std::u16string::npos);
+    EXPECT_TRUE(save.view.log.ends_with(u"\r\n保存完成！\r\n保存工作已经结束！"));
+    EXPECT_GT(ReadWav(file).seconds, 1.0);
 }
 
 TEST(SaveJobTest, AFileAnotherSaveIsWritingIsLeftAlone)

@@ -1,8 +1,11 @@
 // The save dialog's log for the events a real save cannot be made to give on
 // demand: a text the voice refuses, a playlist or subtitles that cannot be
-// written, an output format that cannot be read.
+// written, an output format that cannot be read, the ways a synthesis worker
+// fails, a worker program of another build.
 
 #include "convert/RecordedSave.h"
+#include "engine/BuildIdentity.h"
+#include "engine/synthesis/WorkerEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,10 @@ TEST(SaveLogTest, EventsBecomeTheLinesOfTheLog)
     const engine::Error refused{engine::Failure::Failed};
     const std::u16string kRefused =
         u"\r\n转换时发生错误，这可能由于字数过多，或者当前选择的语音不可用\r\n请做相应更改后再试.";
+    using How = engine::WorkerEnd::How;
+    const std::u16string kOwnBuild = CString::FromUtf8(engine::BuildIdentity()).Str();
+    const std::u16string kOtherBuild = u"不是同一版本（它是 0.9.0+0123456789abcdef，本程序是 " + kOwnBuild +
+                                       u"），没有使用，改由本程序自己朗读，保存会慢一些。如果刚升级过 Tembrix，请重新启动本程序。";
     const struct Row {
         const char* what;
         std::function<void(SaveObserver&)> events;
@@ -86,6 +93,43 @@ TEST(SaveLogTest, EventsBecomeTheLinesOfTheLog)
          },
          u"共有1个音频文件将保存到文件夹中:\r\n/o/e\r\n\r\n\r\n正在保存音频文件:\r\n/o/e/e1.wav\r\n保存时出现错误"
          u"\r\n/o/e/e1.wav 不是普通文件（而是符号链接、管道或设备），没有写入。\r\n保存工作已经结束！"},
+        {"synthesis workers that failed, each way one is told",
+         [&](SaveObserver& o) {
+             o.SaveStarted({SaveKind::NumberedFiles, u"/o/f", 4, {}});
+             const engine::WorkerEnd ends[] = {{How::Exited, 3}, {How::Silent, 30000}, {How::BadReply}, {}};
+             for (int i = 0; i < 4; ++i) {
+                 const std::u16string path = u"/o/f/f" + std::u16string(1, u'1' + i) + u".wav";
+                 o.FileStarted({i, path, {}});
+                 o.FileEnded(Ended(i, path, FileOutcome::Failed, engine::WorkerFailure(ends[i])));
+             }
+             o.SaveEnded({});
+         },
+         u"共有4个音频文件将保存到文件夹中:\r\n/o/f\r\n"
+         u"\r\n\r\n正在保存音频文件:\r\n/o/f/f1.wav\r\n保存时出现错误\r\n朗读进程意外中止（退出状态 3），"
+         u"这个文件只保存了前面的部分。请再保存一次。"
+         u"\r\n\r\n正在保存音频文件:\r\n/o/f/f2.wav\r\n保存时出现错误\r\n朗读进程意外中止（30.0 秒没有回应），"
+         u"这个文件只保存了前面的部分。请再保存一次。"
+         u"\r\n\r\n正在保存音频文件:\r\n/o/f/f3.wav\r\n保存时出现错误\r\n朗读进程意外中止（回复无法读取），"
+         u"这个文件只保存了前面的部分。请再保存一次。"
+         u"\r\n\r\n正在保存音频文件:\r\n/o/f/f4.wav\r\n保存时出现错误\r\n朗读进程意外中止，"
+         u"这个文件只保存了前面的部分。请再保存一次。\r\n保存工作已经结束！"},
+        {"a worker program of another build, told once for the files synthesised without it",
+         [&](SaveObserver& o) {
+             const engine::WorkerProgramCheck other{engine::WorkerProgramCheck::Outcome::OtherBuild,
+                                                    "/usr/libexec/tembrix/tembrix-speech-worker", 2,
+                                                    "0.9.0+0123456789abcdef"};
+             o.SaveStarted({SaveKind::NumberedFiles, u"/o/g", 2, {}});
+             for (int i = 0; i < 2; ++i) {
+                 const std::u16string path = u"/o/g/g" + std::u16string(1, u'1' + i) + u".wav";
+                 o.FileStarted({i, path, {}});
+                 o.WorkerRefused(other);
+                 o.FileEnded(Ended(i, path, FileOutcome::Saved));
+             }
+             o.SaveEnded({});
+         },
+         u"共有2个音频文件将保存到文件夹中:\r\n/o/g\r\n\r\n\r\n正在保存音频文件:\r\n/o/g/g1.wav"
+         u"\r\n朗读进程的程序 /usr/libexec/tembrix/tembrix-speech-worker 与本程序" + kOtherBuild +
+             u"\r\n保存完成！\r\n\r\n正在保存音频文件:\r\n/o/g/g2.wav\r\n保存完成！\r\n保存工作已经结束！"},
     };
     for (const Row& row : rows) {
         RecordedLog view;

@@ -1,12 +1,16 @@
 // A long text spoken into a file is synthesised by worker processes: the audio
 // is the same as with one engine, in text order, and the workers end with the
-// text when one of them fails, hangs or the speech is stopped.
+// text when one of them fails, hangs or the speech is stopped; the failure
+// says how the worker ended. A worker of another build is refused, and the
+// text is synthesised in the program.
 
 #include "engine/files/AudioFile.h"
+#include "engine/BuildIdentity.h"
 #include "engine/synthesis/SynthesisWorkers.h"
 #include "support/Audio.h"
 #include "support/EngineSpeech.h"
 #include "support/Corpus.h"
+#include "support/Environment.h"
 #include "support/Process.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +83,15 @@ const engine::AudioFormat kMono = engine::PcmFormat(22050, 16, 1);
 
 class ParallelSynthesisTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(engine::SynthesisWorkerProgram().empty()); }
+    void SetUp() override
+    {
+        ASSERT_FALSE(engine::SynthesisWorkerProgram().empty());
+        // A test program left from an earlier build refuses the worker built since.
+        const engine::WorkerProgramCheck check = engine::CheckSynthesisWorkerProgram(engine::SynthesisWorkerProgram());
+        ASSERT_EQ(check.outcome, engine::WorkerProgramCheck::Outcome::Starts)
+            << "the worker is of build " << check.identity << ", this test program of " << engine::BuildIdentity()
+            << ": build both again";
+    }
 };
 
 // Starts speaking a long text into `path` with two workers, and waits until
@@ -158,13 +170,18 @@ TEST_F(ParallelSynthesisTest, AKilledOrHungWorkerFailsTheTextAndLeavesNoWorkerBe
 {
     engine::VoiceOptions hangsSoon = TwoWorkers();
     hangsSoon.workerHangTimeout = std::chrono::milliseconds(1500);
+    using How = engine::WorkerEnd::How;
     const struct Row {
         const char* what;
         int signal;
         engine::VoiceOptions options;
+        bool readerOnly;  // the signal reaches only the process reading the text
+        How how;          // what the failure says
     } rows[] = {
-        {"killed", SIGKILL, TwoWorkers()},
-        {"stopped: silent past the pool's hang timeout", SIGSTOP, hangsSoon},
+        {"killed", SIGKILL, TwoWorkers(), false, How::Signalled},
+        // A crash in the reader (SIGUSR1 ends it as a crash would, leaving no core).
+        {"its reader ended by a signal", SIGUSR1, TwoWorkers(), true, How::Signalled},
+        {"stopped: silent past the pool's hang timeout", SIGSTOP, hangsSoon, false, How::Silent},
     };
     for (const Row& row : rows) {
         TempDir dir;
@@ -175,13 +192,25 @@ TEST_F(ParallelSynthesisTest, AKilledOrHungWorkerFailsTheTextAndLeavesNoWorkerBe
         // the signal goes to both, as a hang or a crash may come in either.
         const int worker = ChildProcesses(kWorker).front();
         const std::vector<int> readers = ChildProcesses(kWorker, worker);
-        kill(worker, row.signal);
+        ASSERT_FALSE(readers.empty()) << row.what;
+        if (!row.readerOnly)
+            kill(worker, row.signal);
         for (const int reader : readers)
             kill(reader, row.signal);
         const engine::Result<> spoken = speech.voice->WaitUntilDone();
         ASSERT_FALSE(spoken.Ok()) << row.what;
         EXPECT_EQ(spoken.GetError().failure, engine::Failure::WorkerFailed) << row.what;
         EXPECT_TRUE(ChildProcesses(kWorker).empty()) << row.what;
+        // The failure says how the worker ended: by the signal, whichever of
+        // its processes got it, or stopped by the pool once it had been
+        // silent too long.
+        const engine::WorkerEnd end = engine::WorkerEndOf(spoken.GetError());
+        EXPECT_EQ(end.how, row.how) << row.what << ": " << spoken.GetError().detail;
+        if (row.how == How::Signalled) {
+            EXPECT_EQ(end.number, row.signal) << row.what;
+        } else {
+            EXPECT_GT(end.number, 1500) << row.what;
+        }
 
         // What was written before the failure is a whole file.
         EXPECT_TRUE(speech.file->Close().Ok()) << row.what;
@@ -209,4 +238,55 @@ TEST_F(ParallelSynthesisTest, StoppingTheSpeechStopsEveryWorker)
     const WavInfo stopped = ReadWav(dir / "stopped.wav");
     ASSERT_TRUE(stopped.opened);
     EXPECT_EQ(stopped.decodedFrames, stopped.frames);
+}
+
+TEST_F(ParallelSynthesisTest, AWorkerOfAnotherBuildIsRefusedAndTheTextIsSynthesisedHere)
+{
+    // The same worker program, made with another build's identity.
+    const engine::WorkerProgramCheck other = engine::CheckSynthesisWorkerProgram(TEMBRIX_OTHER_BUILD_WORKER);
+    EXPECT_EQ(other.outcome, engine::WorkerProgramCheck::Outcome::OtherBuild);
+    EXPECT_EQ(other.version, engine::kSynthesisProtocolVersion);
+    EXPECT_EQ(other.identity, "0.9.0+0123456789abcdef");
+    EXPECT_NE(other.identity, engine::BuildIdentity());
+    // A worker of the first protocol said Ready with nothing after it: the
+    // record's kind and a length of 0, in the host's byte order.
+    TempDir dir;
+    const std::uint32_t ready[2] = {static_cast<std::uint32_t>(engine::ReplyKind::Ready), 0};
+    WriteBytes(dir / "ready", std::string(reinterpret_cast<const char*>(ready), sizeof ready));
+    const std::filesystem::path firstProtocol = dir / "first-protocol-worker";
+    WriteBytes(firstProtocol, "#!/bin/sh\ncat '" + (dir / "ready").string() + "' >&0\nexec sleep 60\n");
+    std::filesystem::permissions(firstProtocol, std::filesystem::perms::owner_all);
+    const engine::WorkerProgramCheck first = engine::CheckSynthesisWorkerProgram(firstProtocol.string());
+    EXPECT_EQ(first.outcome, engine::WorkerProgramCheck::Outcome::OtherBuild);
+    EXPECT_EQ(first.version, 1u);
+    EXPECT_EQ(first.identity, "");
+    EXPECT_TRUE(ChildProcesses(kWorker).empty());
+
+    // A voice given it synthesises every text in the program, as without a
+    // worker, and the speech is the same as a worker's.
+    engine::VoiceOptions options = TwoWorkers();
+    options.workerProgram = TEMBRIX_OTHER_BUILD_WORKER;
+    std::shared_ptr<engine::Voice> refusing = MakeEngineVoice(options);
+    const std::u16string text = SentencesOfDifferentLengths();
+    for (const char* name : {"first.wav", "second.wav"}) {
+        ASSERT_TRUE(SpeakIntoWav(*refusing, dir / name, kMono, text).Ok()) << name;
+        EXPECT_TRUE(ChildProcesses(kWorker).empty()) << name;
+    }
+    std::shared_ptr<engine::Voice> single = MakeEngineVoice(1);
+    ASSERT_TRUE(SpeakIntoWav(*single, dir / "single.wav", kMono, text).Ok());
+    const std::vector<short> here = ReadSamples(dir / "second.wav");
+    const std::vector<short> worker = ReadSamples(dir / "single.wav");
+    EXPECT_NEAR(static_cast<double>(here.size()), static_cast<double>(worker.size()), worker.size() * 0.005);
+    ExpectSameSentences(SentenceLengths(worker), SentenceLengths(here), "synthesised here");
+}
+
+TEST(SynthesisWorkerProgramTest, TheWorkerProgramIsFoundAsTheProgramStarts)
+{
+    // Each test runs in a process of its own: this is the first time it is
+    // asked for. What changes after the start (here the variable that names
+    // the worker; for an installed program, a package upgrade) is not seen.
+    const ScopedEnvironment later("TEMBRIX_SPEECH_WORKER", TEMBRIX_OTHER_BUILD_WORKER);
+    const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_EQ(engine::SynthesisWorkerProgram(),
+              (bin / ".." / "libexec" / "tembrix" / "tembrix-speech-worker").lexically_normal().string());
 }

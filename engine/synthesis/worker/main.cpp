@@ -18,6 +18,7 @@
 // writes to); starting the engine and loading a voice, which the readers
 // inherit, would cost tens.
 
+#include "engine/BuildIdentity.h"
 #include "engine/synthesis/EspeakEngine.h"
 #include "engine/synthesis/PartSynthesis.h"
 #include "engine/synthesis/SynthesisProtocol.h"
@@ -29,6 +30,7 @@
 #include <string>
 #include <vector>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,11 +97,30 @@ int Serve(int channel, int handBack, const std::vector<engine::SynthesisPart>& f
 }
 
 // What became of a reader: the request it handed back, if any, and how it
-// ended.
+// ended, as waitpid tells it.
 struct ReaderEnd {
     std::optional<std::vector<engine::SynthesisPart>> handedBack;
-    int exitStatus = 0;
+    int status = 0;
 };
+
+// Ends this process as the reader ended, so that the parent learns how: with
+// its exit status, or by its signal (a crash, or someone's kill).
+[[noreturn]] void EndAsReader(int status)
+{
+    if (WIFSIGNALED(status)) {
+        const int number = WTERMSIG(status);
+        // The reader has left its core already, if any is kept.
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(number, SIG_DFL);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, number);
+        sigprocmask(SIG_UNBLOCK, &only, nullptr);
+        raise(number);
+    }
+    std::exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+}
 
 // Forks a reader for the text that `first` starts, with the engine as it is
 // now, and waits for it to end. It answers on `channel` itself, so that the
@@ -132,10 +153,8 @@ std::optional<ReaderEnd> RunReader(int channel, const std::vector<engine::Synthe
     if (endOfInput)
         end.handedBack.reset();
     close(ends[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(pid, &end.status, 0) < 0 && errno == EINTR) {
     }
-    end.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
     return end;
 }
 
@@ -168,8 +187,10 @@ int main(int argc, char** argv)
     block.reserve(kBlockSamples);
     // The parent waits for this before it sends a piece: a worker whose
     // engine cannot start ends without it, and the voice synthesises in the
-    // program instead.
-    if (!engine::EspeakEngine::Instance().Initialize().Ok() || !engine::WriteReadyReply(channel))
+    // program instead. It says which build this is: the parent works only
+    // with a worker of its own.
+    if (!engine::EspeakEngine::Instance().Initialize().Ok() ||
+        !engine::WriteReadyReply(channel, engine::BuildIdentity()))
         return 1;
     // A request read but not yet answered: the first of a text, handed back
     // by the reader of the text before.
@@ -198,7 +219,7 @@ int main(int argc, char** argv)
             continue;
         }
         if (!reader->handedBack)
-            return reader->exitStatus;
+            EndAsReader(reader->status);
         next = reader->handedBack;
     }
 }
