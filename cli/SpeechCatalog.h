@@ -18,7 +18,7 @@ std::vector<std::string> ListFormats();
 std::optional<engine::AudioFormat> FindFormat(const std::string& name);
 
 // The file types by the names the command line takes them: "wav", "mp3", …;
-// and those names in a sentence: "wav, mp3, opus, ogg or flac".
+// and those names in a sentence: "wav, mp3, opus, ogg, flac or m4b".
 std::vector<std::string> FileTypeShortNames();
 std::string FileTypeNames();
 
