@@ -105,16 +105,20 @@ RuntimeLoad Load(const std::string& path)
 
 std::string NeuralRuntimeLibraryPath()
 {
-    std::string folder = ProgramFolder();
-    if (folder.empty())
-        folder = ".";
+    const std::string folder = ProgramFolder();
+    return NeuralRuntimeLibraryPath(folder.empty() ? "." : folder);
+}
+
+std::string NeuralRuntimeLibraryPath(const std::string& programFolder)
+{
     // The synthesis workers run from <prefix>/libexec/tembrix, the programs
     // from <prefix>/bin.
-    const std::string workers = "/libexec/tembrix";
-    const bool inWorkers =
-        folder.size() >= workers.size() && folder.compare(folder.size() - workers.size(), workers.size(), workers) == 0;
-    const std::string prefix = folder + (inWorkers ? "/../.." : "/..");
-    return std::filesystem::path(prefix + "/lib/tembrix/libsherpa-onnx-c-api.so").lexically_normal().string();
+    std::filesystem::path folder = std::filesystem::path(programFolder).lexically_normal();
+    if (folder.filename().empty())  // "…/bin/"
+        folder = folder.parent_path();
+    const bool inWorkers = folder.filename() == "tembrix" && folder.parent_path().filename() == "libexec";
+    const std::filesystem::path prefix = inWorkers ? folder.parent_path().parent_path() : folder.parent_path();
+    return (prefix / "lib/tembrix/libsherpa-onnx-c-api.so").lexically_normal().string();
 }
 
 RuntimeLoad LoadNeuralRuntime(const std::string& path)

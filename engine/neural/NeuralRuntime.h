@@ -58,6 +58,9 @@ struct RuntimeLoad {
 // above the program's own (bin/ or libexec/tembrix/'s parent).
 std::string NeuralRuntimeLibraryPath();
 
+// The same for a program in `programFolder`.
+std::string NeuralRuntimeLibraryPath(const std::string& programFolder);
+
 // Loads the library at `path` (once a process: later calls for the same path
 // give the same result) and checks that it is the version the declarations
 // are of and has every function used. Any thread.
