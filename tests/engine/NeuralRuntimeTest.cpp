@@ -18,6 +18,14 @@
 using namespace engine::neural;
 using namespace testsupport;
 
+// The ONNX Runtime keeps what it learns of the processor for the life of the
+// process in memory it never frees: not a leak of ours, in a build with the
+// address sanitizer.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libonnxruntime.so\n";
+}
+
 namespace {
 
 // The runtime the build copied from the set-up step's cache, or a reason to skip.
