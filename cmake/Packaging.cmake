@@ -18,4 +18,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-translations-l10n, qt6-wayland, espeak-ng-data, libopencc-data")
+# The package's copyright file, as Debian has it in share/doc/<package>/: it
+# names the licences of the runtime of natural voices installed with the
+# programs (cmake/NeuralRuntime.cmake).
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tembrix)
 include(CPack)

@@ -33,11 +33,25 @@ packages=(
   libzip-dev libxml2-dev
   # command-line parsing for tembrix-cli
   libcli11-dev
-  # tests
-  libgtest-dev googletest
+  # tests; tiny models of natural voices made by the tests
+  libgtest-dev googletest python3-onnx
   # character sets (iconv comes with the C library)
   libc-bin
 )
+
+# The runtime of natural voices comes as an npm package: npm fetches it below.
+# Debian's npm, unless an npm is there already (Node.js's own packages bring one).
+if ! command -v npm > /dev/null 2>&1; then
+  packages+=(npm)
+fi
+
+# Natural voices need a runtime that Debian does not package (see
+# fetch-neural-runtime.sh). Without it the build goes on, with eSpeak NG's
+# voices only.
+fetch_runtime() {
+  bash "$(dirname "$0")/fetch-neural-runtime.sh" > /dev/null ||
+    echo "Tembrix: the runtime of natural voices was not fetched; only eSpeak NG's voices will be offered" >&2
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -47,6 +61,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  fetch_runtime
   exit 0
 fi
 
@@ -64,3 +79,4 @@ echo "Tembrix: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -q
 "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fetch_runtime

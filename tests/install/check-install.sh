@@ -25,6 +25,15 @@ done
 test -x "$prefix/libexec/tembrix/tembrix-speech-worker" || { echo "not installed: the synthesis worker" >&2; exit 1; }
 test ! -e "$prefix/bin/tembrix-speech-worker" || { echo "the synthesis worker is among the commands" >&2; exit 1; }
 
+# The runtime of natural voices, when the build has it, is installed privately with its licences.
+if [ -e "$build/lib/tembrix/libsherpa-onnx-c-api.so" ]; then
+  for library in libsherpa-onnx-c-api.so libonnxruntime.so; do
+    test -f "$prefix/lib/tembrix/$library" || { echo "not installed: $library" >&2; exit 1; }
+  done
+  grep -q 'License: Apache-2.0' "$prefix/share/doc/tembrix/copyright"
+  grep -q 'License: MIT' "$prefix/share/doc/tembrix/copyright"
+fi
+
 printf '第1回，你好。%.0s' $(seq 1 60) > "$prefix/text.txt"
 "$prefix/bin/tembrix-cli" convert --quiet "$prefix/text.txt" -o "$prefix/text.wav"
 test -s "$prefix/text.wav"

@@ -1,0 +1,79 @@
+#!/usr/bin/python3
+"""Makes a tiny voice of the VITS family, laid out as sherpa-onnx's published
+VITS voices are (model.onnx, tokens.txt, lexicon.txt), whose audio shows which
+tokens reached the model: each token id becomes a level of id / 1000 held for
+SAMPLES_PER_TOKEN samples.
+
+    make-tiny-vits.py FOLDER TOKEN=ID... -- WORD=TOKEN[,TOKEN...]...
+
+The model has the graph inputs sherpa-onnx 1.13.4 gives a VITS model without
+speakers, by position: x (int64 [1, N]), x_length (int64 [1]), noise_scale,
+length_scale and noise_scale_w (float [1]); its metadata are the keys that
+version's loader requires (sample_rate, n_speakers, language, comment) with
+blanks between tokens turned off (sherpa-onnx/csrc/offline-tts-vits-model.cc).
+"""
+import os
+import sys
+
+import onnx
+from onnx import TensorProto, helper
+
+SAMPLE_RATE = 16000
+SAMPLES_PER_TOKEN = 4
+
+
+def model():
+    constant = lambda name, dims, values, kind=TensorProto.INT64: helper.make_node(
+        "Constant", [], [name], value=helper.make_tensor(name + "_value", kind, dims, values))
+    nodes = [
+        helper.make_node("Cast", ["x"], ["x_float"], to=TensorProto.FLOAT),
+        constant("scale", [], [0.001], TensorProto.FLOAT),
+        helper.make_node("Mul", ["x_float", "scale"], ["levels"]),
+        constant("last_axis", [1], [2]),
+        helper.make_node("Unsqueeze", ["levels", "last_axis"], ["levels_3d"]),
+        constant("held", [3], [1, 1, SAMPLES_PER_TOKEN]),
+        helper.make_node("Expand", ["levels_3d", "held"], ["held_levels"]),
+        constant("flat", [2], [1, -1]),
+        helper.make_node("Reshape", ["held_levels", "flat"], ["y"]),
+    ]
+    scalar = lambda name, kind: helper.make_tensor_value_info(name, kind, [1])
+    graph = helper.make_graph(
+        nodes, "tiny-vits",
+        [helper.make_tensor_value_info("x", TensorProto.INT64, [1, "N"]),
+         scalar("x_length", TensorProto.INT64),
+         scalar("noise_scale", TensorProto.FLOAT),
+         scalar("length_scale", TensorProto.FLOAT),
+         scalar("noise_scale_w", TensorProto.FLOAT)],
+        [helper.make_tensor_value_info("y", TensorProto.FLOAT, [1, "T"])])
+    result = helper.make_model(graph, opset_imports=[helper.make_opsetid("", 13)])
+    result.ir_version = 8
+    helper.set_model_props(result, {
+        "model_type": "vits",
+        "comment": "tembrix tiny voice",
+        "language": "Chinese",
+        "add_blank": "0",
+        "n_speakers": "1",
+        "sample_rate": str(SAMPLE_RATE),
+        "punctuation": "， 。",
+    })
+    onnx.checker.check_model(result)
+    return result
+
+
+def main():
+    folder = sys.argv[1]
+    split = sys.argv.index("--")
+    tokens = [argument.split("=", 1) for argument in sys.argv[2:split]]
+    words = [argument.split("=", 1) for argument in sys.argv[split + 1:]]
+    os.makedirs(folder, exist_ok=True)
+    onnx.save(model(), os.path.join(folder, "model.onnx"))
+    with open(os.path.join(folder, "tokens.txt"), "w", encoding="utf-8") as out:
+        for token, number in tokens:
+            out.write(f"{token} {number}\n")
+    with open(os.path.join(folder, "lexicon.txt"), "w", encoding="utf-8") as out:
+        for word, spelled in words:
+            out.write(word + " " + " ".join(spelled.split(",")) + "\n")
+
+
+if __name__ == "__main__":
+    main()
