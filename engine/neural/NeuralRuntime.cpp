@@ -1,29 +1,17 @@
 #include "engine/neural/NeuralRuntime.h"
 
+#include "platform/base/InstalledFiles.h"
+
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <dlfcn.h>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace engine::neural {
 
 namespace {
-
-// The folder the running program is in, or empty when the system does not say.
-std::string ProgramFolder()
-{
-    char self[PATH_MAX];
-    const ssize_t size = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (size <= 0)
-        return {};
-    const std::string path(self, static_cast<std::size_t>(size));
-    return path.substr(0, path.find_last_of('/'));
-}
 
 template <typename Function>
 bool Resolve(void* library, const char* name, Function& function)
@@ -105,20 +93,7 @@ RuntimeLoad Load(const std::string& path)
 
 std::string NeuralRuntimeLibraryPath()
 {
-    const std::string folder = ProgramFolder();
-    return NeuralRuntimeLibraryPath(folder.empty() ? "." : folder);
-}
-
-std::string NeuralRuntimeLibraryPath(const std::string& programFolder)
-{
-    // The synthesis workers run from <prefix>/libexec/tembrix, the programs
-    // from <prefix>/bin.
-    std::filesystem::path folder = std::filesystem::path(programFolder).lexically_normal();
-    if (folder.filename().empty())  // "…/bin/"
-        folder = folder.parent_path();
-    const bool inWorkers = folder.filename() == "tembrix" && folder.parent_path().filename() == "libexec";
-    const std::filesystem::path prefix = inWorkers ? folder.parent_path().parent_path() : folder.parent_path();
-    return (prefix / "lib/tembrix/libsherpa-onnx-c-api.so").lexically_normal().string();
+    return InstalledFilePath(InstalledFolder::Libraries, "libsherpa-onnx-c-api.so");
 }
 
 RuntimeLoad LoadNeuralRuntime(const std::string& path)

@@ -53,13 +53,10 @@ struct RuntimeLoad {
     bool Ok() const { return runtime != nullptr; }
 };
 
-// Where the runtime is installed with the running program:
-// <prefix>/lib/tembrix/libsherpa-onnx-c-api.so, <prefix> being the folder
-// above the program's own (bin/ or libexec/tembrix/'s parent).
+// Where the runtime is installed with the running program, the programs and
+// the synthesis workers alike: <prefix>/lib/tembrix/libsherpa-onnx-c-api.so
+// (InstalledFiles.h).
 std::string NeuralRuntimeLibraryPath();
-
-// The same for a program in `programFolder`.
-std::string NeuralRuntimeLibraryPath(const std::string& programFolder);
 
 // Loads the library at `path` (once a process: later calls for the same path
 // give the same result) and checks that it is the version the declarations

@@ -10,13 +10,24 @@ namespace {
 // them out (engine/synthesis/worker/ and reading/ put their files there).
 constexpr const char* kProgramsFolder = "libexec/tembrix";
 constexpr const char* kDataFolder = "share/tembrix";
+constexpr const char* kLibrariesFolder = "lib/tembrix";
+
+const char* FolderUnderPrefix(InstalledFolder folder)
+{
+    switch (folder) {
+    case InstalledFolder::Programs: return kProgramsFolder;
+    case InstalledFolder::Data: return kDataFolder;
+    case InstalledFolder::Libraries: return kLibrariesFolder;
+    }
+    return kDataFolder;
+}
 
 std::filesystem::path Prefix()
 {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::filesystem::path folder = error ? std::filesystem::current_path(error) : program.parent_path();
-    return folder.parent_path();
+    return PrefixOfProgramFolder(folder.string());
 }
 
 // The value of an environment variable, empty when it is unset.
@@ -28,11 +39,18 @@ std::string Variable(const char* name)
 
 }  // namespace
 
+std::string PrefixOfProgramFolder(std::string_view programFolder)
+{
+    std::filesystem::path folder = std::filesystem::path(programFolder).lexically_normal();
+    if (folder.filename().empty())  // "…/bin/"
+        folder = folder.parent_path();
+    const bool startedByTheProgram = folder.filename() == "tembrix" && folder.parent_path().filename() == "libexec";
+    return (startedByTheProgram ? folder.parent_path().parent_path() : folder.parent_path()).string();
+}
+
 std::string InstalledFolderPath(InstalledFolder folder)
 {
-    return (Prefix() / (folder == InstalledFolder::Programs ? kProgramsFolder : kDataFolder))
-        .lexically_normal()
-        .string();
+    return (Prefix() / FolderUnderPrefix(folder)).lexically_normal().string();
 }
 
 std::string InstalledFilePath(InstalledFolder folder, std::string_view name, const char* variable)

@@ -12,13 +12,19 @@
 #include <vector>
 
 enum class InstalledFolder {
-    Programs,  // <prefix>/libexec/tembrix: programs the program starts, not commands for users
-    Data,      // <prefix>/share/tembrix: data read at run time
+    Programs,   // <prefix>/libexec/tembrix: programs the program starts, not commands for users
+    Data,       // <prefix>/share/tembrix: data read at run time
+    Libraries,  // <prefix>/lib/tembrix: libraries loaded at run time, kept from the system's
 };
 
-// The folder of that kind beside the running program, where <prefix> is the
-// folder above the one the running program is in (its bin/), or above the
-// current folder when the system does not say where the program is.
+// The prefix a program in `programFolder` was installed or built under: the
+// folder above bin/, or above libexec/tembrix/ for the programs the program
+// starts (which look for the same files as the program).
+std::string PrefixOfProgramFolder(std::string_view programFolder);
+
+// The folder of that kind beside the running program, under the prefix of
+// the folder it runs in, or of the current folder when the system does not
+// say where the program is.
 std::string InstalledFolderPath(InstalledFolder folder);
 
 // Where the installed file `name` (a path inside the folder) is: the value of

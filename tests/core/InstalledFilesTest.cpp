@@ -51,6 +51,22 @@ TEST(InstalledFilesTest, FilesAreFoundBesideTheProgramOrWhereTheVariablePoints)
               (prefix / "share/tembrix/reading-dictionary.bin").string());
 }
 
+TEST(InstalledFilesTest, ThePrefixIsAboveTheProgramsAndTheWorkersFolder)
+{
+    const struct {
+        const char* programFolder;
+        const char* prefix;
+    } rows[] = {
+        {"/usr/bin", "/usr"},
+        {"/usr/libexec/tembrix", "/usr"},
+        {"/usr/libexec/tembrix/", "/usr"},
+        {"/home/u/src/tembrix/build/bin/", "/home/u/src/tembrix/build"},
+        {"/opt/tembrix/bin/../bin", "/opt/tembrix"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(PrefixOfProgramFolder(row.programFolder), row.prefix) << row.programFolder;
+}
+
 TEST(InstalledFilesTest, DataFoldersAreTheUsersTheProgramsAndTheSystems)
 {
     const std::string program = InstalledFolderPath(InstalledFolder::Data);

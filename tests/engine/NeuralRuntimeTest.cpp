@@ -50,22 +50,6 @@ TEST(NeuralRuntimeTest, PinnedRuntimeFromTheBuildTreeIsAccepted)
     EXPECT_EQ(std::filesystem::path(load.runtime->path).parent_path().filename(), "tembrix");
 }
 
-TEST(NeuralRuntimeTest, RuntimeIsLookedForUnderThePrefixOfProgramsAndWorkers)
-{
-    const struct {
-        const char* folder;
-        const char* library;
-    } cases[] = {
-        {"/usr/bin", "/usr/lib/tembrix/libsherpa-onnx-c-api.so"},
-        {"/usr/libexec/tembrix", "/usr/lib/tembrix/libsherpa-onnx-c-api.so"},
-        {"/usr/libexec/tembrix/", "/usr/lib/tembrix/libsherpa-onnx-c-api.so"},
-        {"/home/u/src/tembrix/build/bin", "/home/u/src/tembrix/build/lib/tembrix/libsherpa-onnx-c-api.so"},
-        {"/home/u/tembrix/bin", "/home/u/tembrix/lib/tembrix/libsherpa-onnx-c-api.so"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(NeuralRuntimeLibraryPath(c.folder), c.library) << c.folder;
-}
-
 TEST(NeuralRuntimeTest, WhatIsNotThePinnedRuntimeIsRefusedWithItsReason)
 {
     TempDir dir;
