@@ -16,6 +16,9 @@ std::filesystem::path Prefix()
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::filesystem::path folder = error ? std::filesystem::current_path(error) : program.parent_path();
+    // The programs the program starts lie one folder deeper (libexec/tembrix).
+    if (folder.filename() == "tembrix" && folder.parent_path().filename() == "libexec")
+        return folder.parent_path().parent_path();
     return folder.parent_path();
 }
 

@@ -17,7 +17,8 @@ enum class InstalledFolder {
 };
 
 // The folder of that kind beside the running program, where <prefix> is the
-// folder above the one the running program is in (its bin/), or above the
+// folder above the one the running program is in (its bin/, or the two above
+// libexec/tembrix/ for the programs it starts), or above the
 // current folder when the system does not say where the program is.
 std::string InstalledFolderPath(InstalledFolder folder);
 

@@ -19,6 +19,7 @@
 // inherit, would cost tens.
 
 #include "engine/BuildIdentity.h"
+#include "engine/neural/NeuralVoiceCheck.h"
 #include "engine/synthesis/EspeakEngine.h"
 #include "engine/synthesis/PartSynthesis.h"
 #include "engine/synthesis/SynthesisProtocol.h"
@@ -158,10 +159,40 @@ std::optional<ReaderEnd> RunReader(int channel, const std::vector<engine::Synthe
     return end;
 }
 
+// --check-voice FOLDER: loads the natural voice in FOLDER and has it say one
+// sentence. Exit status 0 when it said something, with its figures on
+// standard output; otherwise one line of reason on standard error and status
+// 1. A broken model may end this process by the runtime's own exit or a
+// signal instead, which is what the caller reads then: nothing here guards
+// against that, as this process is thrown away after the check.
+int CheckVoice(const std::string& folder)
+{
+    const engine::Result<engine::neural::NeuralCheck> check = engine::neural::CheckNeuralVoice(folder);
+    if (!check.Ok()) {
+        const engine::Error& error = check.GetError();
+        std::string reason = error.detail.empty() ? "the voice cannot be used" : error.detail;
+        if (!error.path.empty())
+            reason += ": " + error.path;
+        reason += "\n";
+        (void)!write(2, reason.data(), reason.size());
+        return 1;
+    }
+    std::string report = "samples " + std::to_string(check->samples) + "\nsample-rate " +
+                         std::to_string(check->sampleRate) + "\nspeakers " + std::to_string(check->speakers) +
+                         "\nunmapped";
+    for (const std::string& syllable : check->unmappedSyllables)
+        report += " " + syllable;
+    report += "\n";
+    (void)!write(1, report.data(), report.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--check-voice")
+        return CheckVoice(argv[2]);
     // The parent passes its process id; a worker whose parent is already
     // gone, or goes later, ends at once rather than outlive the program.
     if (argc != 2) {
