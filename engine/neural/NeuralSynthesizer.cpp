@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <unistd.h>
 
@@ -123,6 +124,11 @@ Result<std::unique_ptr<NeuralSynthesizer>> NeuralSynthesizer::Load(std::shared_p
         config.model.matcha.data_dir = files.dataDir.c_str();
         break;
     case NeuralFamily::Kokoro: break;
+    }
+    if (options.noNoise) {
+        config.model.vits.noise_scale = std::numeric_limits<float>::min();
+        config.model.vits.noise_scale_w = std::numeric_limits<float>::min();
+        config.model.matcha.noise_scale = std::numeric_limits<float>::min();
     }
     // One sentence a run: the pauses between clauses are the engine's, and a
     // piece is a clause.

@@ -8,9 +8,11 @@
 // model: load voices only in a worker process, never in the program itself.
 //
 // The library does not seed the noise of VITS, Matcha or Kokoro models: it is
-// drawn inside the model's graph by the ONNX Runtime, from a seed of its own
-// for each loaded model. The same text read twice gives the same syllables
-// and tokens, but not always the same samples.
+// drawn inside the model's graph by the ONNX Runtime, from a seed taken from
+// the clock once a process; each model loaded in the process starts from it,
+// and every reading draws on. So the same text gives the same tokens but not
+// the same samples from one run, or one reading, to the next — unless the
+// noise is turned off (NeuralOptions::noNoise, VITS and Matcha only).
 
 #include "engine/Result.h"
 #include "engine/neural/NeuralRuntime.h"
@@ -39,6 +41,11 @@ struct NeuralVoiceFiles {
 
 struct NeuralOptions {
     int threads = 1;  // of the ONNX Runtime
+    // The noise of VITS and Matcha models scaled to nothing, so that a text
+    // gives the same samples every time, at the cost of a flatter voice. The
+    // library takes a scale of 0 for "the model's own", so the smallest
+    // float is given: the noise it scales vanishes in every sum with sound.
+    bool noNoise = false;
 };
 
 // What a piece of text becomes, in order.

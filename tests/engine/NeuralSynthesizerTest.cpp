@@ -154,9 +154,12 @@ struct TinyVoice {
 };
 
 void MakeTinyVoice(TinyVoice& voice, const char* script, const std::vector<std::string>& tokens,
-                   const std::vector<std::string>& words)
+                   const std::vector<std::string>& words, bool noisy = false)
 {
-    std::vector<std::string> argv = {"/usr/bin/python3", script, voice.dir.path().string()};
+    std::vector<std::string> argv = {"/usr/bin/python3", script};
+    if (noisy)
+        argv.push_back("--noisy");
+    argv.push_back(voice.dir.path().string());
     for (std::size_t id = 0; id < tokens.size(); ++id) {
         argv.push_back(tokens[id] + "=" + std::to_string(id));
         voice.names[static_cast<long>(id)] = tokens[id];
@@ -203,14 +206,14 @@ std::string Heard(const TinyVoice& voice, const NeuralPiece& piece, std::size_t 
     return out;
 }
 
-std::unique_ptr<NeuralSynthesizer> LoadTiny(const NeuralVoiceFiles& files)
+std::unique_ptr<NeuralSynthesizer> LoadTiny(const NeuralVoiceFiles& files, const NeuralOptions& options = {})
 {
     const RuntimeLoad runtime = LoadNeuralRuntime();
     EXPECT_TRUE(runtime.Ok()) << runtime.detail;
     if (!runtime.Ok())
         return nullptr;
     auto reader = std::make_shared<const reading::Reader>(TheDictionary());
-    auto voice = NeuralSynthesizer::Load(runtime.runtime, files, reader, *TheDictionary());
+    auto voice = NeuralSynthesizer::Load(runtime.runtime, files, reader, *TheDictionary(), options);
     EXPECT_TRUE(voice.Ok()) << voice.GetError().detail << " " << voice.GetError().path;
     return voice.Ok() ? std::move(voice).Value() : nullptr;
 }
@@ -279,6 +282,31 @@ TEST(NeuralSynthesizerTest, TinyMatchaVoiceHearsWholeSyllablesWithTheThirdToneCh
         const auto piece = synthesizer->Speak(c.text, {}, {}, nullptr, 0, 1.0);
         ASSERT_TRUE(piece.Ok()) << Utf16ToUtf8(c.text);
         EXPECT_EQ(Heard(voice, piece.Value(), 4), c.heard) << Utf16ToUtf8(c.text);
+    }
+}
+
+// The runtime draws a model's noise anew for each reading, so that a text read
+// twice sounds different; with the noise turned off it sounds the same, and
+// as its tokens alone make it.
+TEST(NeuralSynthesizerTest, WithoutNoiseATextGivesTheSameSamplesEveryTime)
+{
+    SKIP_WITHOUT_RUNTIME();
+    TinyVoice voice;
+    MakeTinyVoice(voice, TEMBRIX_TINY_VITS_SCRIPT, VitsTokens(), {}, true);
+    const NeuralVoiceFiles files = VoiceFilesIn(voice.dir.path().string()).Value();
+    for (const bool noNoise : {false, true}) {
+        NeuralOptions options;
+        options.noNoise = noNoise;
+        const auto synthesizer = LoadTiny(files, options);
+        ASSERT_NE(synthesizer, nullptr);
+        const auto first = synthesizer->Speak(u"银行行长", {}, {}, nullptr, 0, 1.0);
+        const auto second = synthesizer->Speak(u"银行行长", {}, {}, nullptr, 0, 1.0);
+        ASSERT_TRUE(first.Ok() && second.Ok());
+        ASSERT_EQ(first.Value().speech.size(), 1u);
+        ASSERT_EQ(second.Value().speech.size(), 1u);
+        EXPECT_EQ(first.Value().speech[0].samples == second.Value().speech[0].samples, noNoise);
+        if (noNoise)
+            EXPECT_EQ(Heard(voice, first.Value(), 4), "y in2 #0 h ang2 #0 h ang2 #0 zh ang3 #0");
     }
 }
 
