@@ -150,37 +150,44 @@ NeuralSynthesizer::~NeuralSynthesizer()
         m_runtime->api.DestroyOfflineTts(m_tts);
 }
 
-std::string NeuralSynthesizer::VoiceText(std::string_view mandarin, std::vector<std::string>& unsaid) const
+std::string NeuralSynthesizer::VoiceText(std::string_view mandarin, const std::vector<bool>& wordStarts,
+                                         std::vector<std::string>& unsaid) const
 {
     std::string out;
-    std::vector<std::string> run;  // syllables said without a pause
+    // The syllables said without a pause, each word's apart.
+    std::vector<std::vector<std::string>> run;
     auto endRun = [&] {
-        if (m_family == NeuralFamily::Matcha)
-            ApplyThirdToneSandhi(run);
-        for (const std::string& syllable : run) {
-            const std::string_view standIn = m_lexicon->StandIn(syllable);
-            if (standIn.empty())
-                unsaid.push_back(syllable);
-            else
-                out.append(standIn);
+        for (std::vector<std::string>& word : run) {
+            if (m_family == NeuralFamily::Matcha)
+                ApplyThirdToneSandhi(word);
+            for (const std::string& syllable : word) {
+                const std::string_view standIn = m_lexicon->StandIn(syllable);
+                if (standIn.empty())
+                    unsaid.push_back(syllable);
+                else
+                    out.append(standIn);
+            }
         }
         run.clear();
     };
-    std::istringstream words{std::string(mandarin)};
+    std::istringstream items{std::string(mandarin)};
     std::vector<std::string> all;
-    for (std::string word; words >> word;)
-        all.push_back(std::move(word));
+    for (std::string item; items >> item;)
+        all.push_back(std::move(item));
     for (std::size_t i = 0; i < all.size(); ++i) {
-        std::string word = all[i];
-        std::size_t marks = word.size();
-        while (marks > 0 && kMarks.find(word[marks - 1]) != std::string_view::npos)
+        std::string item = all[i];
+        std::size_t marks = item.size();
+        while (marks > 0 && kMarks.find(item[marks - 1]) != std::string_view::npos)
             --marks;
-        const std::string mark = word.substr(marks);
-        word.erase(marks);
-        if (IsTonedSyllable(word))
-            run.push_back(word);
-        else if (!word.empty())
-            unsaid.push_back(word);  // a character the front end has no reading for
+        const std::string mark = item.substr(marks);
+        item.erase(marks);
+        if (IsTonedSyllable(item)) {
+            if (run.empty() || i >= wordStarts.size() || wordStarts[i])
+                run.emplace_back();
+            run.back().push_back(item);
+        } else if (!item.empty()) {
+            unsaid.push_back(item);  // a character the front end has no reading for
+        }
         if (mark.empty())
             continue;
         endRun();
@@ -230,7 +237,7 @@ Result<NeuralPiece> NeuralSynthesizer::Speak(std::u16string_view piece, std::u16
     };
     for (const reading::SpokenPart& part : SpeakInContext(*m_reader, piece, before, after, words)) {
         if (part.language == reading::SpokenPart::Language::Mandarin) {
-            const std::string said = VoiceText(part.text, out.unsaid);
+            const std::string said = VoiceText(part.text, part.wordStarts, out.unsaid);
             if (!said.empty())
                 text += (text.empty() ? "" : " ") + said;
             continue;

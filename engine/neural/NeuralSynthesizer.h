@@ -99,10 +99,13 @@ public:
                               const reading::UserDictionary* words, int speaker, double speed) const;
 
     // What the voice is sent for the front end's Mandarin text ("yin2 hang2,
-    // hang2 zhang3."): a stand-in a syllable, its own comma or full stop for
-    // a mark inside, none for the marks at the end. Syllables it cannot say
-    // and unread characters go to `unsaid`.
-    std::string VoiceText(std::string_view mandarin, std::vector<std::string>& unsaid) const;
+    // hang2 zhang3.", with the words' starts: reading::SpokenPart): a
+    // stand-in a syllable, after the tone changes of the voice's family
+    // within each word, its own comma or full stop for a mark inside, none
+    // for the marks at the end. Syllables it cannot say and unread
+    // characters go to `unsaid`.
+    std::string VoiceText(std::string_view mandarin, const std::vector<bool>& wordStarts,
+                          std::vector<std::string>& unsaid) const;
 
 private:
     NeuralSynthesizer() = default;

@@ -11,8 +11,9 @@
 
 namespace engine::neural {
 
-// Changes the third tones of `syllables` ("ni3", "hao3", …), one run of
-// speech without a pause, in place.
+// Changes the third tones of `syllables` ("ni3", "hao3", …), the syllables of
+// one word, in place. Third tones that meet across words are left: the
+// training front end changed them word by word.
 void ApplyThirdToneSandhi(std::vector<std::string>& syllables);
 
 }  // namespace engine::neural

@@ -262,7 +262,7 @@ TEST(NeuralSynthesizerTest, TinyMatchaVoiceHearsWholeSyllablesWithTheThirdToneCh
     SKIP_WITHOUT_RUNTIME();
     TinyVoice voice;
     MakeTinyVoice(voice, TEMBRIX_TINY_MATCHA_SCRIPT,
-                  {"_", "，", "ni2", "ni3", "hao3", "de", "yin2", "hang2", "zhang3", "di4", "er4", "zhang1"}, {});
+                  {"_", "，", "ni2", "ni3", "hao3", "de", "yin2", "hang2", "zhang3", "di4", "er4", "zhang1", "lao2", "shu3"}, {});
     const NeuralVoiceFiles files = VoiceFilesIn(voice.dir.path().string()).Value();
     ASSERT_EQ(files.family, NeuralFamily::Matcha);
     const auto synthesizer = LoadTiny(files);
@@ -275,6 +275,7 @@ TEST(NeuralSynthesizerTest, TinyMatchaVoiceHearsWholeSyllablesWithTheThirdToneCh
         // The loader puts the pad token around every token.
         {u"你好", "_ ni2 _ hao3 _"},
         {u"你，好的", "_ ni3 _ ， _ _ hao3 _ de _"},  // the change stops at the pause
+        {u"你好老鼠", "_ ni2 _ hao3 _ lao2 _ shu3 _"},  // and between words
         {u"银行行长", "_ yin2 _ hang2 _ hang2 _ zhang3 _"},
         {u"第2章", "_ di4 _ er4 _ zhang1 _"},
     };
