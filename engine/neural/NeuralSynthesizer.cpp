@@ -80,8 +80,6 @@ Result<std::unique_ptr<NeuralSynthesizer>> NeuralSynthesizer::Load(std::shared_p
 {
     if (!runtime || !reader)
         return Error(Failure::NotReady);
-    if (files.family == NeuralFamily::Kokoro)
-        return Error(Failure::NotSupported, 0, files.model, "Kokoro voices are not read through the front end yet");
     Result<std::string> tokens = ReadTextFile(files.tokens);
     if (!tokens.Ok())
         return tokens.GetError();
@@ -97,7 +95,10 @@ Result<std::unique_ptr<NeuralSynthesizer>> NeuralSynthesizer::Load(std::shared_p
     self->m_reader = std::move(reader);
     self->m_family = files.family;
     const std::vector<std::string> syllables = FrontEndSyllables(dictionary);
-    const SyllableTable table = MapSyllables(files.family, ReadTokenSymbols(tokens.Value()), syllables);
+    const std::unordered_set<std::string> symbols = ReadTokenSymbols(tokens.Value());
+    const SyllableTable table = files.family == NeuralFamily::Kokoro
+                                    ? LearnSyllables(voiceLexicon, dictionary, symbols, syllables)
+                                    : MapSyllables(files.family, symbols, syllables);
     self->m_unmapped = neural::UnmappedSyllables(table, syllables);
     if (table.empty())
         return Error(Failure::InvalidArgument, 0, files.tokens, "no syllable maps onto the voice's tokens");
@@ -123,7 +124,15 @@ Result<std::unique_ptr<NeuralSynthesizer>> NeuralSynthesizer::Load(std::shared_p
         config.model.matcha.lexicon = lexicon.Value().c_str();
         config.model.matcha.data_dir = files.dataDir.c_str();
         break;
-    case NeuralFamily::Kokoro: break;
+    case NeuralFamily::Kokoro:
+        // Its Chinese lexicon is replaced by ours; Latin words go to the
+        // eSpeak NG built into the library, as the model was trained.
+        config.model.kokoro.model = files.model.c_str();
+        config.model.kokoro.voices = files.voices.c_str();
+        config.model.kokoro.tokens = files.tokens.c_str();
+        config.model.kokoro.lexicon = lexicon.Value().c_str();
+        config.model.kokoro.data_dir = files.dataDir.c_str();
+        break;
     }
     if (options.noNoise) {
         config.model.vits.noise_scale = std::numeric_limits<float>::min();
@@ -158,7 +167,7 @@ std::string NeuralSynthesizer::VoiceText(std::string_view mandarin, const std::v
     std::vector<std::vector<std::string>> run;
     auto endRun = [&] {
         for (std::vector<std::string>& word : run) {
-            if (m_family == NeuralFamily::Matcha)
+            if (m_family != NeuralFamily::Vits)
                 ApplyThirdToneSandhi(word);
             for (const std::string& syllable : word) {
                 const std::string_view standIn = m_lexicon->StandIn(syllable);
@@ -242,10 +251,11 @@ Result<NeuralPiece> NeuralSynthesizer::Speak(std::u16string_view piece, std::u16
                 text += (text.empty() ? "" : " ") + said;
             continue;
         }
-        // Latin words go to the voice when its lexicon has every one of them.
-        std::istringstream latin(part.text);
+        // Latin words go to the voice when its lexicon has every one of
+        // them; Kokoro's eSpeak NG reads them all.
         bool known = true;
-        for (std::string word; latin >> word && known;) {
+        std::istringstream latin(part.text);
+        for (std::string word; m_family != NeuralFamily::Kokoro && known && latin >> word;) {
             std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
             known = m_lexicon->HasWord(word);
         }

@@ -34,7 +34,7 @@ struct NeuralVoiceFiles {
     std::string model;    // Matcha: the acoustic model
     std::string vocoder;  // Matcha only
     std::string tokens;
-    std::string lexicon;
+    std::string lexicon;  // Kokoro: its Chinese lexicon (lexicon-zh.txt)
     std::string voices;   // Kokoro's voices.bin
     std::string dataDir;  // eSpeak NG's data, for the families that use it
 };

@@ -48,10 +48,12 @@ Result<NeuralVoiceFiles> VoiceFilesIn(const std::string& folder)
         files.family = NeuralFamily::Matcha;
         files.vocoder = (base / vocoders.front()).string();
     }
-    files.lexicon = in("lexicon.txt");
+    // Kokoro's Chinese lexicon is the one its syllables are learnt from.
+    files.lexicon = files.family == NeuralFamily::Kokoro && !in("lexicon-zh.txt").empty() ? in("lexicon-zh.txt")
+                                                                                           : in("lexicon.txt");
     if (!fs::is_regular_file(files.tokens, error))
         return Error(Failure::FileNotFound, 0, files.tokens, "the folder has no tokens.txt");
-    if (files.family == NeuralFamily::Vits && files.lexicon.empty())
+    if (files.family != NeuralFamily::Matcha && files.lexicon.empty())
         return Error(Failure::FileNotFound, 0, (base / "lexicon.txt").string(), "the folder has no lexicon.txt");
     return files;
 }

@@ -1,5 +1,7 @@
 #include "engine/neural/SyllableTokens.h"
 
+#include "platform/base/Utf.h"
+
 #include <algorithm>
 #include <array>
 #include <set>
@@ -155,6 +157,92 @@ SyllableTable MapSyllables(NeuralFamily family, const std::unordered_set<std::st
         }
         if (!spelled.empty())
             table.emplace(syllable, std::move(spelled));
+    }
+    return table;
+}
+
+namespace {
+
+// The most common of the counted spellings; of equals, the first in order.
+template <class Key>
+const Key* MostCommon(const std::map<Key, int>& counts)
+{
+    const Key* best = nullptr;
+    int most = 0;
+    for (const auto& [key, count] : counts)
+        if (count > most) {
+            best = &key;
+            most = count;
+        }
+    return best;
+}
+
+}  // namespace
+
+SyllableTable LearnSyllables(std::string_view lexicon, const reading::Dictionary& dictionary,
+                             const std::unordered_set<std::string>& tokens,
+                             const std::vector<std::string>& syllables)
+{
+    // The spellings of each syllable that characters with one reading give.
+    std::map<std::string, std::map<std::vector<std::string>, int>> seen;
+    for (std::size_t start = 0; start < lexicon.size();) {
+        std::size_t end = lexicon.find('\n', start);
+        if (end == std::string_view::npos)
+            end = lexicon.size();
+        std::istringstream line{std::string(lexicon.substr(start, end - start))};
+        start = end + 1;
+        std::string word;
+        line >> word;
+        std::size_t length = 0;
+        const char32_t c = word.empty() ? 0 : DecodeUtf8At(word, 0, length);
+        reading::CharReadings readings;
+        if (length != word.size() || c < 0x4E00 || c > 0x9FFF || !dictionary.FindChar(c, readings) ||
+            readings.alone == reading::kNoSyllable)
+            continue;
+        std::vector<std::string> spelled;
+        bool known = true;
+        for (std::string token; line >> token;) {
+            known = known && tokens.count(token);
+            spelled.push_back(token);
+        }
+        // The lexicon gives a character its usual reading, as ours does
+        // when it reads the character alone; a character with one reading
+        // only counts more, as nothing else can be meant.
+        if (known && spelled.size() >= 2)
+            seen[std::string(dictionary.Syllable(readings.alone))][spelled] += readings.all.size() == 1 ? 3 : 1;
+    }
+    // The token of each tone, and the spelling of each syllable without it.
+    std::map<char, std::map<std::string, int>> toneTokens;
+    std::map<std::string, std::vector<std::string>> shown;
+    for (const auto& [syllable, spellings] : seen) {
+        shown[syllable] = *MostCommon(spellings);
+        toneTokens[syllable.back()][shown[syllable].back()]++;
+    }
+    std::map<char, std::string> toneToken;
+    for (const auto& [tone, counts] : toneTokens)
+        toneToken[tone] = *MostCommon(counts);
+    std::map<std::string, std::map<std::vector<std::string>, int>> bodies;
+    for (const auto& [syllable, spelled] : shown)
+        if (spelled.back() == toneToken[syllable.back()])
+            ++bodies[syllable.substr(0, syllable.size() - 1)][{spelled.begin(), spelled.end() - 1}];
+
+    SyllableTable table;
+    for (const std::string& syllable : syllables) {
+        if (const auto found = shown.find(syllable); found != shown.end()) {
+            table.emplace(syllable, found->second);
+            continue;
+        }
+        const char tone = syllable.back();
+        std::string base = syllable.substr(0, syllable.size() - 1);
+        if (base == "r" && !bodies.count(base))
+            base = "er";  // the erhua r is said as er
+        const auto body = bodies.find(base);
+        const auto toned = toneToken.find(tone);
+        if (body == bodies.end() || toned == toneToken.end())
+            continue;
+        std::vector<std::string> spelled = *MostCommon(body->second);
+        spelled.push_back(toned->second);
+        table.emplace(syllable, std::move(spelled));
     }
     return table;
 }

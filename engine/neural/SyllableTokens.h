@@ -10,9 +10,14 @@
 //     initial are the final alone; the neutral tone is 5.
 //   Matcha (baker's layout): the toned syllable itself as one token, the
 //     neutral tone without a digit ("de"), ü as v.
-//   Kokoro: not mapped yet. Its tokens are single phoneme characters with the
-//     tones marked apart, which only its lexicon shows; an empty table says
-//     every syllable is unmapped.
+//   Kokoro: its tokens are phoneme symbols (an initial, a final, a tone)
+//     that only its Chinese lexicon (lexicon-zh.txt, made by misaki's front
+//     end) shows, so the table is learnt from it: each entry of one
+//     character votes for its spelling of the syllable our dictionary reads
+//     that character alone with (a character with one reading only, three
+//     votes), and the most voted spelling wins; the last token of an entry
+//     is its tone, so a syllable the lexicon does not show is spelled as
+//     another tone of it with its own tone's token (LearnSyllables).
 // A syllable whose tokens the voice lacks has no entry: CheckSyllables says
 // which of the front end's syllables those are.
 
@@ -38,6 +43,12 @@ using SyllableTable = std::map<std::string, std::vector<std::string>>;
 
 SyllableTable MapSyllables(NeuralFamily family, const std::unordered_set<std::string>& tokens,
                            const std::vector<std::string>& syllables);
+
+// The table of a voice whose tokens only its lexicon shows (Kokoro), learnt
+// from `lexicon` (lexicon.txt's layout) by our dictionary's readings.
+SyllableTable LearnSyllables(std::string_view lexicon, const reading::Dictionary& dictionary,
+                             const std::unordered_set<std::string>& tokens,
+                             const std::vector<std::string>& syllables);
 
 // Every toned syllable the front end can write: the dictionary's syllables and
 // each of them in all five tones (a user's dictionary may give any tone of a

@@ -286,6 +286,55 @@ TEST(NeuralSynthesizerTest, TinyMatchaVoiceHearsWholeSyllablesWithTheThirdToneCh
     }
 }
 
+// Kokoro's tokens are learnt from its lexicon: characters our dictionary reads
+// one way only show each syllable's spelling and each tone's token, and the
+// other syllables are spelled from them; the voice's reading of a polyphone
+// (行 xing2 here) is not used.
+TEST(NeuralSynthesizerTest, TinyKokoroVoiceHearsSyllablesLearntFromItsLexicon)
+{
+    SKIP_WITHOUT_RUNTIME();
+    TinyVoice voice;
+    std::vector<std::string> tokens = {"$", " ", ",", ".", "!", "?", ";", ":"};
+    // Its tokens are single characters, as the loader requires: initials
+    // (z for zh, s for sh), finals (N in, A ang, R er, O ao, U uo, G ing) and tones.
+    for (const char* phoneme : {"y", "N", "h", "A", "z", "d", "i", "R", "n", "O", "s", "U", "x", "G", "1", "2", "3", "4",
+                                "5", "l"})
+        tokens.push_back(phoneme);
+    MakeTinyVoice(voice, TEMBRIX_TINY_KOKORO_SCRIPT, tokens,
+                  {"银=y,N,2", "航=h,A,2", "掌=z,A,3", "章=z,A,1", "第=d,i,4", "二=R,4", "你=n,i,3", "郝=h,O,3",
+                   "硕=s,U,4", "行=x,G,2"});
+    std::filesystem::create_directory_symlink("/usr/lib/x86_64-linux-gnu/espeak-ng-data",
+                                              voice.dir / "espeak-ng-data");
+    const NeuralVoiceFiles files = VoiceFilesIn(voice.dir.path().string()).Value();
+    ASSERT_EQ(files.family, NeuralFamily::Kokoro);
+    const auto synthesizer = LoadTiny(files);
+    ASSERT_NE(synthesizer, nullptr);
+    EXPECT_EQ(synthesizer->SampleRate(), 24000);
+    const struct {
+        const char16_t* text;
+        const char* heard;
+    } cases[] = {
+        // The loader puts token 0 at both ends.
+        {u"银行行长", "$ y N 2 h A 2 h A 2 z A 3 $"},
+        {u"第2章", "$ d i 4 R 4 z A 1 $"},
+        {u"你好", "$ n i 2 h O 3 $"},  // the third-tone change, as misaki made the lexicon
+        {u"银行，行长。", "$ y N 2 h A 2 , h A 2 z A 3 $"},
+    };
+    for (const auto& c : cases) {
+        const auto piece = synthesizer->Speak(c.text, {}, {}, nullptr, 0, 1.0);
+        ASSERT_TRUE(piece.Ok()) << Utf16ToUtf8(c.text);
+        EXPECT_EQ(Heard(voice, piece.Value(), 4), c.heard) << Utf16ToUtf8(c.text);
+    }
+    // English is Kokoro's own: read by its eSpeak NG into its phonemes, in
+    // the same run as the Chinese around it.
+    const auto english = synthesizer->Speak(u"说hello", {}, {}, nullptr, 0, 1.0);
+    ASSERT_TRUE(english.Ok());
+    const std::string heard = Heard(voice, english.Value(), 4);
+    EXPECT_EQ(heard.rfind("$ s U 1 ", 0), 0u) << heard;
+    EXPECT_NE(heard.find(" h "), std::string::npos) << heard;
+    EXPECT_EQ(heard.find("["), std::string::npos) << heard;
+}
+
 // The runtime draws a model's noise anew for each reading, so that a text read
 // twice sounds different; with the noise turned off it sounds the same, and
 // as its tokens alone make it.
