@@ -71,6 +71,7 @@ inline double NeuralSpeedFor(int wordsPerMinute)
     return wordsPerMinute / 175.0;
 }
 
+// One thread at a time: the model is not read by two at once.
 class NeuralSynthesizer {
 public:
     // Reads the voice's tokens and lexicon, maps the syllables of `reader`'s

@@ -37,10 +37,11 @@ enum class NeuralFamily { Vits, Matcha, Kokoro };
 // line that is only a number is the space).
 std::unordered_set<std::string> ReadTokenSymbols(std::string_view tokensText);
 
-// Toned syllable → the voice's tokens for it, for the syllables in `syllables`
-// it can say.
+// Toned syllable → the voice's tokens for it.
 using SyllableTable = std::map<std::string, std::vector<std::string>>;
 
+// The table of a VITS or Matcha voice with `tokens`, for the syllables in
+// `syllables` it can say; empty for Kokoro (see LearnSyllables).
 SyllableTable MapSyllables(NeuralFamily family, const std::unordered_set<std::string>& tokens,
                            const std::vector<std::string>& syllables);
 
