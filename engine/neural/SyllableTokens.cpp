@@ -39,7 +39,11 @@ const std::pair<const char*, const char*> kZeroInitial[] = {
 // Finals that pinyin shortens after an initial, and their full forms.
 const std::pair<const char*, const char*> kShortened[] = {{"iu", "iou"}, {"ui", "uei"}, {"un", "uen"}};
 
-// The candidate (initial, final) pairs of a toneless syllable, most literal first.
+// The candidate (initial, final) pairs of a toneless syllable, the first the
+// voice has tokens for being taken: the split of the tables that aishell3's
+// voices were trained with first (icefall's egs/aishell3/TTS/local/
+// pinyin_dict.py: zhi → zh iii, zi → z ii, ju → j v, liu → l iou, yin → ^ in),
+// then the spelling as written; y and w as initials for a voice that has them.
 std::vector<std::pair<std::string, std::string>> Splits(const std::string& base)
 {
     static constexpr std::array<const char*, 23> kInitials = {"zh", "ch", "sh", "b", "p", "m", "f", "d",
@@ -61,11 +65,13 @@ std::vector<std::pair<std::string, std::string>> Splits(const std::string& base)
         add("", base == "r" ? "er" : base);  // the erhua r is said as er
         return out;
     }
-    add(initial, final);
     if (initial == "y" || initial == "w") {
+        add(initial, final);  // taken only by a voice with a y or w token
         for (const auto& [spelled, standard] : kZeroInitial)
             if (base == spelled) {
                 add("", standard);
+                if (std::string_view(standard) == "io")
+                    add("", "iou");  // pinyin_dict.py says yo as you
                 if (std::string_view(standard) == "iou")
                     add("", "iu");
                 if (std::string_view(standard) == "uei")
@@ -75,12 +81,18 @@ std::vector<std::pair<std::string, std::string>> Splits(const std::string& base)
             }
         return out;
     }
+    // The i of zhi, chi, shi, ri and of zi, ci, si is no i.
+    if (final == "i" && (initial == "zh" || initial == "ch" || initial == "sh" || initial == "r"))
+        add(initial, "iii");
+    if (final == "i" && (initial == "z" || initial == "c" || initial == "s"))
+        add(initial, "ii");
     // After j, q and x a written u is ü.
     if ((initial == "j" || initial == "q" || initial == "x") && final.starts_with('u'))
         add(initial, "v" + final.substr(1));
     for (const auto& [shortened, full] : kShortened)
         if (final == shortened)
             add(initial, full);
+    add(initial, final);
     return out;
 }
 

@@ -51,20 +51,23 @@ std::vector<std::string> Split(const std::string& text)
 
 TEST(NeuralSynthesizerTest, SyllablesMapOntoEachFamilysTokens)
 {
-    // aishell3's layout with "y" and "w" as initials of their own, the same
-    // without them (zero initials: the standard finals), and baker's.
-    const std::string finals = "a ai an ang ao e ei en eng er i ia ian iang iao ie in ing iong iu iou o ong ou u ua "
-                               "uai uan uang ui uei un uen uo v ve van vn ue";
-    auto vitsTokens = [&](bool yw) {
-        std::unordered_set<std::string> tokens = {"#0", "zh", "h", "d", "j", "l", "x"};
-        if (yw)
-            tokens.insert({"y", "w"});
+    // aishell3's layout (icefall's pinyin_dict.py: "^" for no initial, iii
+    // after zh ch sh r, ii after z c s, v after j q x, iou uei uen), a layout
+    // with "y" and "w" as initials and the finals as pinyin writes them, and
+    // baker's.
+    auto vitsTokens = [&](const std::string& initials, const std::string& finals) {
+        std::unordered_set<std::string> tokens = {"#0"};
+        for (const std::string& initial : Split(initials))
+            tokens.insert(initial);
         for (const std::string& final : Split(finals))
             for (char tone = '1'; tone <= '5'; ++tone)
                 tokens.insert(final + tone);
         return tokens;
     };
-    const std::unordered_set<std::string> withYw = vitsTokens(true), zeroInitial = vitsTokens(false);
+    const std::unordered_set<std::string> aishell3 =
+        vitsTokens("^ zh z h d j l s", "a ang e er i ii iii in iou uei v ve u uo");
+    const std::unordered_set<std::string> withYw =
+        vitsTokens("y w zh z h d j l s", "a ang e er i in iu ui u ue uo");
     const std::unordered_set<std::string> baker = {"zhang3", "de", "lv4", "er", "yin2", "nv3"};
     const struct Case {
         NeuralFamily family;
@@ -72,18 +75,29 @@ TEST(NeuralSynthesizerTest, SyllablesMapOntoEachFamilysTokens)
         const char* syllable;
         const char* spelled;  // empty: not mapped
     } cases[] = {
-        {NeuralFamily::Vits, &withYw, "zhang3", "zh ang3 #0"},
+        {NeuralFamily::Vits, &aishell3, "zhang3", "zh ang3 #0"},
+        {NeuralFamily::Vits, &aishell3, "yin2", "^ in2 #0"},
+        {NeuralFamily::Vits, &aishell3, "yue4", "^ ve4 #0"},
+        {NeuralFamily::Vits, &aishell3, "wei4", "^ uei4 #0"},
+        {NeuralFamily::Vits, &aishell3, "you3", "^ iou3 #0"},
+        {NeuralFamily::Vits, &aishell3, "yo1", "^ iou1 #0"},
+        {NeuralFamily::Vits, &aishell3, "zhi1", "zh iii1 #0"},
+        {NeuralFamily::Vits, &aishell3, "zi4", "z ii4 #0"},
+        {NeuralFamily::Vits, &aishell3, "di4", "d i4 #0"},
+        {NeuralFamily::Vits, &aishell3, "ju3", "j v3 #0"},
+        {NeuralFamily::Vits, &aishell3, "lv4", "l v4 #0"},
+        {NeuralFamily::Vits, &aishell3, "liu2", "l iou2 #0"},
+        {NeuralFamily::Vits, &aishell3, "hui4", "h uei4 #0"},
+        {NeuralFamily::Vits, &aishell3, "de5", "d e5 #0"},
+        {NeuralFamily::Vits, &aishell3, "r5", "^ er5 #0"},  // erhua
+        {NeuralFamily::Vits, &aishell3, "er2", "^ er2 #0"},
+        {NeuralFamily::Vits, &aishell3, "hm1", ""},
+        {NeuralFamily::Vits, &aishell3, "shi4", ""},  // no "sh" token
         {NeuralFamily::Vits, &withYw, "yin2", "y in2 #0"},
-        {NeuralFamily::Vits, &zeroInitial, "yin2", "in2 #0"},
-        {NeuralFamily::Vits, &zeroInitial, "yue4", "ve4 #0"},
-        {NeuralFamily::Vits, &zeroInitial, "wei4", "uei4 #0"},
-        {NeuralFamily::Vits, &withYw, "lv4", "l v4 #0"},
+        {NeuralFamily::Vits, &withYw, "zhi1", "zh i1 #0"},
         {NeuralFamily::Vits, &withYw, "ju3", "j u3 #0"},
-        {NeuralFamily::Vits, &withYw, "de5", "d e5 #0"},
-        {NeuralFamily::Vits, &withYw, "r5", "er5 #0"},  // erhua
-        {NeuralFamily::Vits, &withYw, "er2", "er2 #0"},
-        {NeuralFamily::Vits, &withYw, "hm1", ""},
-        {NeuralFamily::Vits, &withYw, "shi4", ""},  // no "sh" token
+        {NeuralFamily::Vits, &withYw, "liu2", "l iu2 #0"},
+        {NeuralFamily::Vits, &withYw, "yue4", "y ue4 #0"},
         {NeuralFamily::Matcha, &baker, "zhang3", "zhang3"},
         {NeuralFamily::Matcha, &baker, "de5", "de"},  // the neutral tone without a digit
         {NeuralFamily::Matcha, &baker, "lv4", "lv4"},
@@ -170,14 +184,14 @@ void MakeTinyVoice(TinyVoice& voice, const char* script, const std::vector<std::
     ASSERT_EQ(made.exitStatus, 0) << made.err;
 }
 
-// The tokens of aishell3's layout the sentences below need.
+// The tokens of aishell3's layout the sentences below need ("^": no initial).
 std::vector<std::string> VitsTokens()
 {
     std::vector<std::string> tokens = {"_", "#0", "，", "。"};
-    for (const char* initial : {"b", "d", "h", "sh", "t", "y", "zh"})
+    for (const char* initial : {"^", "d", "h", "sh", "t", "zh"})
         tokens.push_back(initial);
-    for (const char* final : {"in2", "ang1", "ang2", "ang3", "i4", "er4", "ue4", "ian1", "uo1", "ai1", "en3", "ong4",
-                              "ao4"})
+    for (const char* final : {"in2", "ang1", "ang2", "ang3", "i4", "er4", "ve4", "ian1", "uo1", "ai1", "en3", "ong4",
+                              "iao4"})
         tokens.push_back(final);
     return tokens;
 }
@@ -237,13 +251,14 @@ TEST(NeuralSynthesizerTest, TinyVitsVoiceHearsWhatTheFrontEndRead)
         const char16_t* text;
         const char* heard;
     } cases[] = {
-        {u"银行行长", "y in2 #0 h ang2 #0 h ang2 #0 zh ang3 #0"},                  // polyphones
-        {u"第2章", "d i4 #0 er4 #0 zh ang1 #0"},                                   // a number
-        {u"乐天", "y ue4 #0 t ian1 #0"},                                           // the user's word
+        {u"银行行长", "^ in2 #0 h ang2 #0 h ang2 #0 zh ang3 #0"},                  // polyphones
+        {u"第2章", "d i4 #0 ^ er4 #0 zh ang1 #0"},                                 // a number
+        {u"乐天", "^ ve4 #0 t ian1 #0"},                                           // the user's word
         {u"说hello", "sh uo1 #0 h ai1"},                                           // in the voice's lexicon
         {u"说hello world", "sh uo1 #0 | [hello world]"},                           // not all of it: eSpeak NG's
-        {u"银行，行长。", "y in2 #0 h ang2 #0 ， h ang2 #0 zh ang3 #0"},          // a pause inside, none at the end
-        {u"很重要", "h en3 #0 zh ong4 #0 y ao4 #0"},                               // no third-tone change for VITS
+        {u"银行，行长。", "^ in2 #0 h ang2 #0 ， h ang2 #0 zh ang3 #0"},          // a pause inside, none at the end
+        {u"很好", "h en3 #0 (unsaid: hao3)"},                                     // no third-tone change for VITS
+        {u"很重要", "h en3 #0 zh ong4 #0 ^ iao4 #0"},
         {u"说了", "sh uo1 #0 (unsaid: le5)"},                                      // a syllable the voice lacks
     };
     for (const auto& c : cases) {
@@ -356,7 +371,7 @@ TEST(NeuralSynthesizerTest, WithoutNoiseATextGivesTheSameSamplesEveryTime)
         ASSERT_EQ(second.Value().speech.size(), 1u);
         EXPECT_EQ(first.Value().speech[0].samples == second.Value().speech[0].samples, noNoise);
         if (noNoise)
-            EXPECT_EQ(Heard(voice, first.Value(), 4), "y in2 #0 h ang2 #0 h ang2 #0 zh ang3 #0");
+            EXPECT_EQ(Heard(voice, first.Value(), 4), "^ in2 #0 h ang2 #0 h ang2 #0 zh ang3 #0");
     }
 }
 
