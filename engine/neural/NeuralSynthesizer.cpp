@@ -115,7 +115,8 @@ Result<std::unique_ptr<NeuralSynthesizer>> NeuralSynthesizer::Load(std::shared_p
         config.model.vits.model = files.model.c_str();
         config.model.vits.tokens = files.tokens.c_str();
         config.model.vits.lexicon = lexicon.Value().c_str();
-        config.model.vits.data_dir = files.dataDir.c_str();
+        // No eSpeak NG data even where the folder has some: with it the
+        // library reads the text by eSpeak NG instead of the lexicon.
         break;
     case NeuralFamily::Matcha:
         config.model.matcha.acoustic_model = files.model.c_str();
