@@ -65,7 +65,7 @@ struct NeuralPiece {
     std::vector<std::string> unsaid;
 };
 
-// The speed of a model for a rate of the rate table (words per minute).
+// The speed of a model for a rate of the rate table (engine::WordsPerMinute).
 inline double NeuralSpeedFor(int wordsPerMinute)
 {
     return wordsPerMinute / 175.0;

@@ -7,6 +7,7 @@
 
 #include "engine/neural/NeuralSynthesizer.h"
 #include "engine/neural/NeuralVoiceCheck.h"
+#include "engine/neural/StandInLexicon.h"
 #include "engine/neural/SyllableTokens.h"
 #include "engine/neural/ToneSandhi.h"
 #include "platform/base/InstalledFiles.h"
@@ -114,6 +115,21 @@ TEST(NeuralSynthesizerTest, SyllablesMapOntoEachFamilysTokens)
     }
     // A line with one field is the space; the ids do not matter here.
     EXPECT_EQ(ReadTokenSymbols("a1 3\n 4\n#0 5\n\n"), (std::unordered_set<std::string>{"a1", " ", "#0"}));
+}
+
+// Each syllable gets a Chinese character of its own, in the table's order,
+// from U+4E00 on; of the voice's own lexicon only the Latin words stay, each once.
+TEST(NeuralSynthesizerTest, StandInLexiconGivesEachSyllableACharacter)
+{
+    const SyllableTable table = {{"hang2", {"h", "ang2", "#0"}}, {"yin2", {"^", "in2", "#0"}}};
+    const StandInLexicon lexicon(table, "银 ^ in2 #0\nHello HH AH0\nhello X\nwi-fi W AY\nmp3 EH M\n");
+    EXPECT_EQ(lexicon.Text(), "一 h ang2 #0\n丁 ^ in2 #0\nHello HH AH0\nwi-fi W AY\n");
+    EXPECT_EQ(lexicon.StandIn("hang2"), "一");
+    EXPECT_EQ(lexicon.StandIn("yin2"), "丁");
+    EXPECT_EQ(lexicon.StandIn("zhang3"), "");
+    EXPECT_TRUE(lexicon.HasWord("hello"));
+    EXPECT_TRUE(lexicon.HasWord("wi-fi"));
+    EXPECT_FALSE(lexicon.HasWord("mp3"));
 }
 
 TEST(NeuralSynthesizerTest, FrontEndSyllablesAreTheDictionarysInEveryTone)
