@@ -54,6 +54,10 @@ std::vector<std::pair<std::string, std::string>> Splits(const std::string& base)
         for (const std::string& spelled : WithU(final))
             out.emplace_back(initial, spelled);
     };
+    if (base == "ng") {
+        add("", "en");  // pinyin_dict.py says the interjection ng as en
+        return out;
+    }
     std::string initial;
     for (const char* i : kInitials)
         if (base.size() > std::string_view(i).size() && base.starts_with(i)) {

@@ -66,7 +66,7 @@ TEST(NeuralSynthesizerTest, SyllablesMapOntoEachFamilysTokens)
         return tokens;
     };
     const std::unordered_set<std::string> aishell3 =
-        vitsTokens("^ zh z h d j l s", "a ang e er i ii iii in iou uei v ve u uo");
+        vitsTokens("^ zh z h d j l s", "a ang e en er i ii iii in iou uei v ve u uo");
     const std::unordered_set<std::string> withYw =
         vitsTokens("y w zh z h d j l s", "a ang e er i in iu ui u ue uo");
     const std::unordered_set<std::string> baker = {"zhang3", "de", "lv4", "er", "yin2", "nv3"};
@@ -93,6 +93,7 @@ TEST(NeuralSynthesizerTest, SyllablesMapOntoEachFamilysTokens)
         {NeuralFamily::Vits, &aishell3, "r5", "^ er5 #0"},  // erhua
         {NeuralFamily::Vits, &aishell3, "er2", "^ er2 #0"},
         {NeuralFamily::Vits, &aishell3, "hm1", ""},
+        {NeuralFamily::Vits, &aishell3, "ng2", "^ en2 #0"},
         {NeuralFamily::Vits, &aishell3, "shi4", ""},  // no "sh" token
         {NeuralFamily::Vits, &withYw, "yin2", "y in2 #0"},
         {NeuralFamily::Vits, &withYw, "zhi1", "zh i1 #0"},
