@@ -36,6 +36,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// The ONNX Runtime, loaded to check a natural voice, keeps what it learns of
+// the processor for the life of the process in memory it never frees: not a
+// leak of ours, in a build with the address sanitizer, and no reason for the
+// check to fail there.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libonnxruntime.so\n";
+}
+
 namespace {
 
 constexpr std::size_t kBlockSamples = 65536;  // about three seconds
