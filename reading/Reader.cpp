@@ -56,7 +56,11 @@ int Strength(std::string_view mark)
 // Builds the parts in order, merging what follows in the same language.
 class PartsBuilder {
 public:
-    void Mandarin(std::string_view text) { Append(SpokenPart::Language::Mandarin, text); }
+    void Mandarin(std::string_view text, bool wordStart)
+    {
+        Append(SpokenPart::Language::Mandarin, text);
+        m_parts.back().wordStarts.push_back(wordStart);
+    }
     void English(std::string_view text) { Append(SpokenPart::Language::English, text); }
 
     // A pause after what was said, in whichever part is open: of two marks
@@ -90,7 +94,7 @@ private:
     void Append(SpokenPart::Language language, std::string_view text)
     {
         if (m_parts.empty() || m_parts.back().language != language)
-            m_parts.push_back({language, {}});
+            m_parts.push_back({language, {}, {}});
         m_parts.back().text += text;
         m_parts.back().text += ' ';
     }
@@ -184,11 +188,11 @@ std::vector<SpokenPart> Reader::Speak(std::u16string_view original, const UserDi
         if (next < chars.size() && chars[next].start == i) {
             const ReadChar& read = chars[next++];
             if (const std::optional<std::string_view> own = fixedSyllables.At(i))
-                parts.Mandarin(*own);
+                parts.Mandarin(*own, read.wordStart);
             else if (read.syllable != kNoSyllable)
-                parts.Mandarin(m_han.GetDictionary().Syllable(read.syllable));
+                parts.Mandarin(m_han.GetDictionary().Syllable(read.syllable), read.wordStart);
             else
-                parts.Mandarin(Utf16ToUtf8(text.substr(i, units)));  // the voice's own reading
+                parts.Mandarin(Utf16ToUtf8(text.substr(i, units)), read.wordStart);  // the voice's own reading
             i += units;
             continue;
         }

@@ -25,6 +25,10 @@ struct SpokenPart {
     // ("yin2 hang2 hang2 zhang3, ni3 hao3."), plus any character the reader
     // has no reading for, as it stands. English: the words as written. UTF-8.
     std::string text;
+    // Mandarin: for each space-separated item of the text (a syllable with
+    // the marks after it, or an unread character), whether a word starts
+    // there, for the voices whose tone changes go by words. Empty for English.
+    std::vector<bool> wordStarts;
 };
 
 class Reader {

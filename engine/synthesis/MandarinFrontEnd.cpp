@@ -104,10 +104,14 @@ std::vector<reading::SpokenPart> SpeakInContext(const reading::Reader& reader, s
     if (!first)
         return alone;
     parts.front().text = std::move(*first);
+    std::vector<bool>& firstStarts = parts.front().wordStarts;
+    firstStarts.erase(firstStarts.begin(), firstStarts.begin() + std::min(takeBefore, firstStarts.size()));
     std::optional<std::string> last = WithoutWords(parts.back().text, takeAfter, false);
     if (!last)
         return alone;
     parts.back().text = std::move(*last);
+    std::vector<bool>& lastStarts = parts.back().wordStarts;
+    lastStarts.erase(lastStarts.end() - std::min(takeAfter, lastStarts.size()), lastStarts.end());
     // The characters around read as syllables of their own, or not at all.
     for (std::size_t i = 0; i < parts.size(); ++i)
         if (SyllableCount(parts[i].text) != SyllableCount(alone[i].text))

@@ -19,6 +19,7 @@
 // inherit, would cost tens.
 
 #include "engine/BuildIdentity.h"
+#include "engine/neural/NeuralVoiceCheck.h"
 #include "engine/synthesis/EspeakEngine.h"
 #include "engine/synthesis/PartSynthesis.h"
 #include "engine/synthesis/SynthesisProtocol.h"
@@ -34,6 +35,15 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// The ONNX Runtime, loaded to check a natural voice, keeps what it learns of
+// the processor for the life of the process in memory it never frees: not a
+// leak of ours, in a build with the address sanitizer, and no reason for the
+// check to fail there.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libonnxruntime.so\n";
+}
 
 namespace {
 
@@ -158,10 +168,40 @@ std::optional<ReaderEnd> RunReader(int channel, const std::vector<engine::Synthe
     return end;
 }
 
+// --check-voice FOLDER: loads the natural voice in FOLDER and has it say one
+// sentence. Exit status 0 when it said something, with its figures on
+// standard output; otherwise one line of reason on standard error and status
+// 1. A broken model may end this process by the runtime's own exit or a
+// signal instead, which is what the caller reads then: nothing here guards
+// against that, as this process is thrown away after the check.
+int CheckVoice(const std::string& folder)
+{
+    const engine::Result<engine::neural::NeuralCheck> check = engine::neural::CheckNeuralVoice(folder);
+    if (!check.Ok()) {
+        const engine::Error& error = check.GetError();
+        std::string reason = error.detail.empty() ? "the voice cannot be used" : error.detail;
+        if (!error.path.empty())
+            reason += ": " + error.path;
+        reason += "\n";
+        (void)!write(2, reason.data(), reason.size());
+        return 1;
+    }
+    std::string report = "samples " + std::to_string(check->samples) + "\nsample-rate " +
+                         std::to_string(check->sampleRate) + "\nspeakers " + std::to_string(check->speakers) +
+                         "\nunmapped";
+    for (const std::string& syllable : check->unmappedSyllables)
+        report += " " + syllable;
+    report += "\n";
+    (void)!write(1, report.data(), report.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--check-voice")
+        return CheckVoice(argv[2]);
     // The parent passes its process id; a worker whose parent is already
     // gone, or goes later, ends at once rather than outlive the program.
     if (argc != 2) {

@@ -4,7 +4,10 @@ VITS voices are (model.onnx, tokens.txt, lexicon.txt), whose audio shows which
 tokens reached the model: each token id becomes a level of id / 1000 held for
 SAMPLES_PER_TOKEN samples.
 
-    make-tiny-vits.py FOLDER TOKEN=ID... -- WORD=TOKEN[,TOKEN...]...
+    make-tiny-vits.py [--noisy] FOLDER TOKEN=ID... -- WORD=TOKEN[,TOKEN...]...
+
+With --noisy the model adds noise drawn in its graph (RandomNormalLike with
+no seed, as the published models draw theirs) times its noise_scale input.
 
 The model has the graph inputs sherpa-onnx 1.13.4 gives a VITS model without
 speakers, by position: x (int64 [1, N]), x_length (int64 [1]), noise_scale,
@@ -22,7 +25,7 @@ SAMPLE_RATE = 16000
 SAMPLES_PER_TOKEN = 4
 
 
-def model():
+def model(noisy):
     constant = lambda name, dims, values, kind=TensorProto.INT64: helper.make_node(
         "Constant", [], [name], value=helper.make_tensor(name + "_value", kind, dims, values))
     nodes = [
@@ -34,8 +37,14 @@ def model():
         constant("held", [3], [1, 1, SAMPLES_PER_TOKEN]),
         helper.make_node("Expand", ["levels_3d", "held"], ["held_levels"]),
         constant("flat", [2], [1, -1]),
-        helper.make_node("Reshape", ["held_levels", "flat"], ["y"]),
+        helper.make_node("Reshape", ["held_levels", "flat"], ["clean" if noisy else "y"]),
     ]
+    if noisy:
+        nodes += [
+            helper.make_node("RandomNormalLike", ["clean"], ["noise"]),
+            helper.make_node("Mul", ["noise", "noise_scale"], ["scaled_noise"]),
+            helper.make_node("Add", ["clean", "scaled_noise"], ["y"]),
+        ]
     scalar = lambda name, kind: helper.make_tensor_value_info(name, kind, [1])
     graph = helper.make_graph(
         nodes, "tiny-vits",
@@ -61,12 +70,14 @@ def model():
 
 
 def main():
-    folder = sys.argv[1]
-    split = sys.argv.index("--")
-    tokens = [argument.split("=", 1) for argument in sys.argv[2:split]]
-    words = [argument.split("=", 1) for argument in sys.argv[split + 1:]]
+    noisy = sys.argv[1] == "--noisy"
+    arguments = sys.argv[2:] if noisy else sys.argv[1:]
+    folder = arguments[0]
+    split = arguments.index("--")
+    tokens = [argument.split("=", 1) for argument in arguments[1:split]]
+    words = [argument.split("=", 1) for argument in arguments[split + 1:]]
     os.makedirs(folder, exist_ok=True)
-    onnx.save(model(), os.path.join(folder, "model.onnx"))
+    onnx.save(model(noisy), os.path.join(folder, "model.onnx"))
     with open(os.path.join(folder, "tokens.txt"), "w", encoding="utf-8") as out:
         for token, number in tokens:
             out.write(f"{token} {number}\n")
