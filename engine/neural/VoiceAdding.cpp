@@ -108,6 +108,10 @@ public:
         if (!mkdtemp(temporary.data()))
             return Fail(VoiceAddProblem::CannotWrite, m_voicesFolder, {}, errno);
         m_temporary = temporary;
+        // mkdtemp makes it for its owner alone; a voice is read as the
+        // folders it is unpacked from are.
+        if (chmod(m_temporary.c_str(), 0755) != 0)
+            return Fail(VoiceAddProblem::CannotWrite, m_temporary, {}, errno);
         return true;
     }
 
