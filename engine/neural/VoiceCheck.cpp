@@ -120,8 +120,10 @@ VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std
             // goes on: waited for until the limit.
             poll(nullptr, 0, std::min(left(), 10));
         }
-        const pid_t waited = waitpid(pid, &status, WNOHANG);
-        if (waited == pid)
+        // Seen ended but not yet reaped, so that its group's id is still its
+        // own when whatever it left running is stopped below.
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
             ended = true;
         else if (left() == 0)
             break;
@@ -134,6 +136,10 @@ VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std
         }
         check.end = {WorkerEnd::How::Silent, static_cast<int>(limit.count())};
         return check;
+    }
+    // A check leaves nothing running behind it.
+    kill(-pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     check.end = WorkerEndFromStatus(status);
     check.usable = check.end.how == WorkerEnd::How::Exited && check.end.number == 0;
