@@ -100,7 +100,8 @@ void AddVoices(CLI::App& app, cli::VoicesOptions& options, int& status)
     CLI::Option* add = voices->add_option(
         "--add", options.add,
         "Add a natural voice to your own voices: an archive as published (.tar.bz2, .tar.gz, .zip …) holding "
-        "the voice's folder, or the folder itself; it is checked before it is put in place");
+        "the voice's folder, or the folder itself; it is checked before it is put in place")
+        ->type_name("ARCHIVE|FOLDER");
     voices->add_flag("--overwrite", options.overwrite, "With --add: replace your voice of the same name")
         ->needs(add);
     CLI::Option* check = voices->add_flag(
