@@ -5,6 +5,7 @@
 
 #include "cli/Commands.h"
 #include "cli/FailureText.h"
+#include "cli/Interruption.h"
 #include "engine/neural/VoiceAdding.h"
 #include "engine/neural/VoiceCheckCache.h"
 #include "engine/neural/VoiceFolders.h"
@@ -111,6 +112,7 @@ std::string AddFailure(const neural::VoiceAdd& added, const std::string& source)
     case Problem::CannotWrite:
         return "cannot write " + PathForDisplay(added.entry) + ": " + SystemSays(added.error);
     case Problem::Unusable: return PathForDisplay(added.name) + " cannot be used: " + CheckReason(added.check);
+    case Problem::Interrupted: return "stopped: no voice was added";
     }
     return {};
 }
@@ -120,6 +122,7 @@ int AddStatus(neural::VoiceAddProblem problem)
     using Problem = neural::VoiceAddProblem;
     switch (problem) {
     case Problem::None: return kExitOk;
+    case Problem::Interrupted: return kExitInterrupted + Interruption();
     case Problem::Exists:
     case Problem::CannotWrite: return kExitOutputFailed;
     case Problem::CannotRead:
@@ -139,6 +142,11 @@ int AddStatus(neural::VoiceAddProblem problem)
     return kExitBadInput;
 }
 
+bool Interrupted()
+{
+    return Interruption() != 0;
+}
+
 neural::VoiceCheck Check(const std::string& program, const neural::VoiceFolder& voice)
 {
     if (program.empty()) {
@@ -146,7 +154,7 @@ neural::VoiceCheck Check(const std::string& program, const neural::VoiceFolder& 
         missing.startError = ENOENT;
         return missing;
     }
-    return neural::CheckVoice(program, voice.path, kCheckLimit);
+    return neural::CheckVoice(program, voice.path, kCheckLimit, Interrupted);
 }
 
 void WriteCache(const neural::VoiceCheckCache& cache, std::ostream& messages)
@@ -185,6 +193,8 @@ int RunAdd(const VoicesOptions& options, std::ostream& out, std::ostream& messag
     neural::VoiceAddOptions adding;
     adding.overwrite = options.overwrite;
     adding.check = [&](const neural::VoiceFolder& voice) { return Check(program, voice); };
+    adding.interrupted = Interrupted;
+    CatchInterruptions();
     const neural::VoiceAdd added = neural::AddVoice(options.add, voicesFolder, adding);
     if (added.problem != neural::VoiceAddProblem::None) {
         messages << "tembrix-cli: " << AddFailure(added, options.add) << '\n';
@@ -207,23 +217,29 @@ int RunList(bool again, std::ostream& out, std::ostream& messages)
         messages << "tembrix-cli: voices cannot be checked: the synthesis worker program is not installed\n";
         return kExitNoEngine;
     }
-    neural::VoiceCheckCache cache =
-        again ? neural::VoiceCheckCache() : neural::VoiceCheckCache::Read(neural::VoiceCheckCachePath());
-    bool changed = again;
+    neural::VoiceCheckCache cache = neural::VoiceCheckCache::Read(neural::VoiceCheckCachePath());
+    bool changed = false;
+    CatchInterruptions();
     for (const neural::VoiceFolder& voice : neural::FindVoiceFolders()) {
         std::optional<neural::VoiceCheck> check;
         if (voice.Usable()) {
-            check = cache.Find(voice);
+            if (!again)
+                check = cache.Find(voice);
             if (!check) {
                 check = Check(program, voice);
+                if (check->interrupted)
+                    break;
                 cache.Keep(voice, *check);
                 changed = true;
             }
         }
         ListFolder(voice, check, out);
     }
+    // What was checked before an interruption is kept.
     if (changed)
         WriteCache(cache, messages);
+    if (const int signal = Interruption())
+        return kExitInterrupted + signal;
     if (program.empty()) {
         messages << "tembrix-cli: voices cannot be checked: the synthesis worker program is not installed\n";
         return kExitNoEngine;

@@ -118,6 +118,8 @@ public:
     // Counts an entry against the limit of entries.
     bool Count(const std::string& entry)
     {
+        if (Interrupted())
+            return false;
         if (++m_entries > kVoiceEntriesLimit)
             return Fail(VoiceAddProblem::TooMuch, entry);
         return true;
@@ -160,9 +162,19 @@ public:
         return fd;
     }
 
+    bool Interrupted()
+    {
+        if (!m_options.interrupted || !m_options.interrupted())
+            return false;
+        Fail(VoiceAddProblem::Interrupted);
+        return true;
+    }
+
     // Writes bytes of an entry, within the limits.
     bool Write(int fd, const char* data, std::size_t size, std::uint64_t& entryBytes, const std::string& entry)
     {
+        if (Interrupted())
+            return false;
         entryBytes += size;
         m_total += size;
         if (entryBytes > kVoiceEntryLimit)
@@ -196,6 +208,8 @@ public:
             return Fail(VoiceAddProblem::NotAVoice);
         if (m_options.check) {
             m_result.check = m_options.check(m_result.voice);
+            if (m_result.check.interrupted || Interrupted())
+                return Fail(VoiceAddProblem::Interrupted);
             if (!m_result.check.usable)
                 return Fail(VoiceAddProblem::Unusable);
         }

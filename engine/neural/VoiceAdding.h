@@ -42,6 +42,7 @@ enum class VoiceAddProblem {
     Exists,          // a voice of that name is in the user's voices already (path: it)
     CannotWrite,     // the voices folder cannot be written (entry: the file; error: errno)
     Unusable,        // it is a voice of a family, but its check failed (check: how)
+    Interrupted,     // the caller asked to stop
 };
 
 struct VoiceAdd {
@@ -60,6 +61,9 @@ struct VoiceAddOptions {
     // Checks the unpacked voice before it is put in place (CheckVoice with the
     // worker program); none to put it in place unchecked.
     std::function<VoiceCheck(const VoiceFolder&)> check;
+    // Asked between entries and blocks: true stops the adding, and nothing
+    // of it stays.
+    std::function<bool()> interrupted;
 };
 
 // Adds the voice in `source` (an archive or a folder) to `voicesFolder`,

@@ -47,7 +47,8 @@ std::string LastLine(std::string messages)
 
 }  // namespace
 
-VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std::chrono::milliseconds limit)
+VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std::chrono::milliseconds limit,
+                      const std::function<bool()>& interrupted)
 {
     VoiceCheck check;
     int messages[2];
@@ -88,12 +89,16 @@ VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std
     }
 
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    // The time to wait at most before looking again: the time left, in
+    // slices short enough to notice an interruption soon.
     auto left = [&] {
         const auto now = std::chrono::steady_clock::now();
-        return now >= deadline ? 0
-                               : static_cast<int>(
-                                     std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
+        if (now >= deadline)
+            return 0;
+        const int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
+        return interrupted ? std::min(ms, 100) : ms;
     };
+    bool stopped = false;
     std::string kept;
     bool open = true;
     int status = 0;
@@ -125,7 +130,7 @@ VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std
         siginfo_t info{};
         if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
             ended = true;
-        else if (left() == 0)
+        else if (left() == 0 || (stopped = interrupted && interrupted()))
             break;
     }
     close(messages[0]);
@@ -134,7 +139,10 @@ VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std
         kill(pid, SIGKILL);
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-        check.end = {WorkerEnd::How::Silent, static_cast<int>(limit.count())};
+        if (stopped)
+            check.interrupted = true;
+        else
+            check.end = {WorkerEnd::How::Silent, static_cast<int>(limit.count())};
         return check;
     }
     // A check leaves nothing running behind it.

@@ -12,6 +12,7 @@
 #include "engine/synthesis/WorkerEnd.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace engine::neural {
@@ -31,11 +32,14 @@ struct VoiceCheck {
     WorkerEnd end;
     std::string reason;
     int startError = 0;  // errno of a worker that could not be started
+    bool interrupted = false;  // the caller asked to stop, and the worker was stopped: nothing is known
 };
 
 // Checks the voice in `folder` with the worker `program`, stopping it after
-// `limit`. Any thread; the worker's messages are read as they come, and only
-// the last line of them kept.
-VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std::chrono::milliseconds limit);
+// `limit`, or when `interrupted`, asked every tenth of a second, says so.
+// Any thread; the worker's messages are read as they come, and only the last
+// line of them kept.
+VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std::chrono::milliseconds limit,
+                      const std::function<bool()>& interrupted = {});
 
 }  // namespace engine::neural

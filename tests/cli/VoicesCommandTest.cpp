@@ -2,16 +2,20 @@
 // voice archives made by a script of the tests and a stand-in for the worker
 // program's check of a voice (TEMBRIX_SPEECH_WORKER): a shell script that
 // notes each folder it checks, crashes on a voice whose lexicon says
-// "crash", and fails with a message on one whose lexicon says "fail".
+// "crash", fails with a message on one whose lexicon says "fail", and hangs
+// on one whose lexicon says "hang".
 
 #include "support/CliRunner.h"
 #include "support/Corpus.h"
+#include "support/Environment.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <csignal>
 #include <sys/stat.h>
 
 using namespace testsupport;
@@ -22,6 +26,11 @@ const char* const kChecker = R"(#!/bin/sh
 echo "$2" >> "$TEMBRIX_TEST_CHECK_LOG"
 [ "$1" = --check-voice ] || exit 9
 if grep -q crash "$2/lexicon.txt"; then kill -SEGV $$; fi
+if grep -q hang "$2/lexicon.txt"; then
+  sleep 600 &
+  echo $! > "$TEMBRIX_TEST_CHECK_LOG.sleeping"
+  wait
+fi
 if grep -q fail "$2/lexicon.txt"; then
   echo "loading the model" >&2
   echo "the model's metadata has no sample_rate" >&2
@@ -43,15 +52,16 @@ public:
     std::filesystem::path Voices() const { return m_dir / "data" / "tembrix" / "voices"; }
     std::filesystem::path Path(const std::string& name) const { return m_dir / name; }
 
-    ProcessResult Run(const std::vector<std::string>& args) const
+    std::map<std::string, std::string> Environment() const
     {
-        return Cli(args, {},
-                   {{"XDG_DATA_HOME", (m_dir / "data").string()},
-                    {"XDG_CACHE_HOME", (m_dir / "cache").string()},
-                    {"XDG_DATA_DIRS", (m_dir / "system").string()},
-                    {"TEMBRIX_SPEECH_WORKER", (m_dir / "checker.sh").string()},
-                    {"TEMBRIX_TEST_CHECK_LOG", (m_dir / "checks.log").string()}});
+        return {{"XDG_DATA_HOME", (m_dir / "data").string()},
+                {"XDG_CACHE_HOME", (m_dir / "cache").string()},
+                {"XDG_DATA_DIRS", (m_dir / "system").string()},
+                {"TEMBRIX_SPEECH_WORKER", (m_dir / "checker.sh").string()},
+                {"TEMBRIX_TEST_CHECK_LOG", (m_dir / "checks.log").string()}};
     }
+
+    ProcessResult Run(const std::vector<std::string>& args) const { return Cli(args, {}, Environment()); }
 
     // The folders the checker was asked to check, one a line.
     std::string Checked() const { return ReadBytes(m_dir / "checks.log"); }
@@ -237,4 +247,26 @@ TEST(VoicesCommandTest, VoiceThatFailsItsCheckIsListedWithTheReasonOnlyByAll)
     EXPECT_EQ(listed.exitStatus, 0);
     EXPECT_EQ(listed.out.find("neural:crashes"), std::string::npos);
     EXPECT_EQ(listed.out.find("neural:fails"), std::string::npos);
+}
+
+TEST(VoicesCommandTest, CtrlCWhileAVoiceIsCheckedLeavesNothingBehind)
+{
+    const VoicesHome home;
+    const std::string archive = home.Archive("hang", ".tar.gz");
+    std::vector<std::unique_ptr<ScopedEnvironment>> environment;
+    for (const auto& [name, value] : home.Environment())
+        environment.push_back(std::make_unique<ScopedEnvironment>(name.c_str(), value));
+    const std::string messages = home.Path("messages.txt").string();
+    const int pid = StartProcess({TEMBRIX_CLI_PATH, "voices", "--add", archive}, messages);
+    ASSERT_GT(pid, 0);
+    const std::filesystem::path sleeping = home.Path("checks.log.sleeping");
+    const bool checking = WaitUntil([&] { return std::filesystem::exists(sleeping) && ReadBytes(sleeping).size() > 1; });
+    // As a terminal sends it: to the job, whose checker runs in a group of its own.
+    kill(-pid, SIGINT);
+    EXPECT_EQ(WaitForExit(pid), 130);
+    ASSERT_TRUE(checking);
+    EXPECT_EQ(Contains(ReadBytes(messages), "stopped: no voice was added"), "");
+    EXPECT_EQ(home.Entries(), std::vector<std::string>{});
+    const pid_t checker = std::stoi(ReadBytes(sleeping));
+    EXPECT_TRUE(WaitUntil([&] { return kill(checker, 0) != 0; })) << "the checker is stopped with its children";
 }

@@ -5,8 +5,8 @@ a model, tokens.txt, lexicon.txt and the name file; or one spoilt as KIND says.
 
     make-voice-archive.py OUT KIND
 
-OUT ends in .tar.gz or .zip. KIND: good, crash (its lexicon makes the tests'
-stand-in checker crash), dotdot, absolute, symlink, hardlink, fifo, device,
+OUT ends in .tar.gz or .zip. KIND: good, crash or hang (its lexicon makes the
+tests' stand-in checker crash or hang), dotdot, absolute, symlink, hardlink, fifo, device,
 oversized (an entry whose header says 3 GiB, cut short), notop (a file beside
 the folder), notvoice (no tokens.txt).
 """
@@ -20,7 +20,7 @@ name = "tiny-voice"
 files = {
     "model.onnx": b"not a real model",
     "tokens.txt": b"a 1\nb 2\n",
-    "lexicon.txt": (b"crash a\n" if kind == "crash" else b"x a\n"),
+    "lexicon.txt": (kind.encode() + b" a\n" if kind in ("crash", "hang") else b"x a\n"),
     "tembrix-voice.txt": "name=小声音\nspeaker.0=甲\n".encode(),
 }
 if kind == "notvoice":
