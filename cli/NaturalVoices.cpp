@@ -51,6 +51,8 @@ std::string FolderReason(const neural::VoiceFolder& voice)
     case Problem::CannotRead: return "cannot be read: " + detail;
     case Problem::NotRegular: return detail + " is not a regular file";
     case Problem::TooLarge: return detail + " is larger than a voice's file may be";
+    case Problem::TooManyFiles:
+        return "it holds more than " + std::to_string(neural::kVoiceFolderEntriesLimit) + " files";
     case Problem::NoModel: return "no model (an .onnx file that is no vocoder)";
     case Problem::SeveralModels: return "several models, none of them model.onnx: " + detail;
     case Problem::SeveralVocoders: return "several vocoders: " + detail;

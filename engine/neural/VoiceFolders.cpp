@@ -82,6 +82,11 @@ std::optional<std::vector<Entry>> Entries(const std::string& path, int& error)
         const std::string name = item->d_name;
         if (name == "." || name == "..")
             continue;
+        if (entries.size() == kVoiceFolderEntriesLimit) {
+            closedir(dir);
+            error = E2BIG;
+            return std::nullopt;
+        }
         Entry entry{name, path + "/" + name};
         if (stat(entry.path.c_str(), &entry.info) != 0)
             entry.error = errno;
@@ -171,7 +176,10 @@ public:
         int error = 0;
         const std::optional<std::vector<Entry>> entries = Entries(m_voice.path, error);
         if (!entries) {
-            Fail(VoiceFolderProblem::CannotRead, m_voice.name + ": " + SystemSays(error));
+            if (error == E2BIG)
+                Fail(VoiceFolderProblem::TooManyFiles);
+            else
+                Fail(VoiceFolderProblem::CannotRead, m_voice.name + ": " + SystemSays(error));
             return;
         }
         const Entry* model = nullptr;
@@ -279,7 +287,7 @@ std::vector<VoiceFolder> FindVoiceFolders(const std::vector<std::string>& dataFo
         if (!entries)
             continue;  // most data folders have no voices
         for (const Entry& entry : *entries) {
-            if (entry.name[0] == '.' || entry.Regular())
+            if (entry.name[0] == '.')
                 continue;
             if (const auto earlier = seen.find(entry.name); earlier != seen.end()) {
                 VoiceFolder hidden;
@@ -290,6 +298,8 @@ std::vector<VoiceFolder> FindVoiceFolders(const std::vector<std::string>& dataFo
                 found.push_back(std::move(hidden));
                 continue;
             }
+            if (entry.error == 0 && !entry.Folder())
+                continue;  // a device or a pipe among the voices is nobody's voice
             seen.emplace(entry.name, entry.path);
             if (entry.error != 0) {
                 VoiceFolder broken;
@@ -298,10 +308,9 @@ std::vector<VoiceFolder> FindVoiceFolders(const std::vector<std::string>& dataFo
                 broken.problem = VoiceFolderProblem::CannotRead;
                 broken.detail = entry.name + ": " + SystemSays(entry.error);
                 found.push_back(std::move(broken));
-            } else if (entry.Folder()) {
+            } else {
                 found.push_back(ExamineVoiceFolder(entry.path, entry.name));
             }
-            // A device or a pipe among the voices is nobody's voice: left out.
         }
     }
     return found;

@@ -47,12 +47,16 @@ inline constexpr std::uint64_t kVoiceNameFileLimit = 64 * 1024;
 inline constexpr std::uint64_t kVoiceTokensLimit = 4 * 1024 * 1024;
 inline constexpr std::uint64_t kVoiceLexiconLimit = 64 * 1024 * 1024;
 inline constexpr std::uint64_t kVoiceModelLimit = (std::uint64_t{2} << 30) - 1;
+// A published voice's folder holds a dozen files, its data in folders of its
+// own; voices/ holds a few voices.
+inline constexpr std::size_t kVoiceFolderEntriesLimit = 10000;
 
 enum class VoiceFolderProblem {
     None,
     CannotRead,     // the folder or a file of it cannot be looked at (detail: the file and what the system says)
     NotRegular,     // a file it needs is a device, a pipe or a folder (detail: the file)
     TooLarge,       // a file is past its limit above (detail: the file)
+    TooManyFiles,   // the folder holds more than kVoiceFolderEntriesLimit files
     NoModel,        // no acoustic model: no .onnx file that is no vocoder
     SeveralModels,  // several .onnx files, none of them model.onnx (detail: their names)
     SeveralVocoders,// several vocoders (detail: their names)
@@ -100,7 +104,9 @@ VoiceFolder ExamineVoiceFolder(const std::string& path, const std::string& name 
 
 // Every folder in `<folder>/voices/` of each folder of `dataFolders`, in
 // that order, each folder's voices sorted by name; folders whose names start
-// with a dot (the unfinished copies of VoiceAdding.h) are left out.
+// with a dot (the unfinished copies of VoiceAdding.h) are left out, and so
+// are the voices of a voices/ holding more than kVoiceFolderEntriesLimit
+// entries.
 std::vector<VoiceFolder> FindVoiceFolders(const std::vector<std::string>& dataFolders);
 
 // The same for DataFolders().

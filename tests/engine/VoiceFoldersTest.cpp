@@ -34,6 +34,7 @@ const char* ProblemName(VoiceFolderProblem problem)
     case VoiceFolderProblem::CannotRead: return "cannot read";
     case VoiceFolderProblem::NotRegular: return "not regular";
     case VoiceFolderProblem::TooLarge: return "too large";
+    case VoiceFolderProblem::TooManyFiles: return "too many files";
     case VoiceFolderProblem::NoModel: return "no model";
     case VoiceFolderProblem::SeveralModels: return "several models";
     case VoiceFolderProblem::SeveralVocoders: return "several vocoders";
@@ -75,7 +76,8 @@ std::string Summary(const VoiceFolder& voice)
 
 // Makes a file of the table in `folder`: "NAME" a small file, "NAME=TEXT" a
 // file of that text, "pipe:NAME", "loop:NAME" a link to itself,
-// "huge:NAME" a sparse file of 3 GiB, "dir:NAME" a folder.
+// "huge:NAME" a sparse file of 3 GiB, "dir:NAME" a folder, "many:NAME"
+// more files than a voice's folder may hold, named NAME0, NAME1, ….
 void Make(const std::filesystem::path& folder, const std::string& spec)
 {
     const std::size_t colon = spec.find(':');
@@ -91,6 +93,9 @@ void Make(const std::filesystem::path& folder, const std::string& spec)
     } else if (kind == "huge") {
         WriteBytes(path, "");
         std::filesystem::resize_file(path, std::uintmax_t{3} << 30);
+    } else if (kind == "many") {
+        for (std::size_t i = 0; i < kVoiceFolderEntriesLimit; ++i)
+            WriteBytes(folder / (name + std::to_string(i)), "");
     } else if (kind == "dir") {
         std::filesystem::create_directory(path);
     } else {
@@ -182,6 +187,7 @@ TEST(VoiceFoldersTest, FamilyAndFilesAreToldByTheFolder)
         {{"model.onnx", "huge:tokens.txt", "lexicon.txt"}, "too large: tokens.txt"},
         {{"model.onnx", "tokens.txt", "lexicon.txt", "huge:tembrix-voice.txt"}, "too large: tembrix-voice.txt"},
         {{"model.onnx", "tokens.txt", "lexicon.txt", "pipe:tembrix-voice.txt"}, "not regular: tembrix-voice.txt"},
+        {{"model.onnx", "tokens.txt", "lexicon.txt", "many:f"}, "too many files"},
     };
     for (const auto& c : cases) {
         TempDir dir;
