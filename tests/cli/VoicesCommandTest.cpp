@@ -108,6 +108,7 @@ TEST(VoicesCommandTest, ArchivesAreUnpackedWhenSafeAndRefusedByTheirEntryOtherwi
         const char* said;  // in the messages, or in the output when it worked
     } cases[] = {
         {"good", ".tar.gz", 0, "added the VITS voice neural:tiny-voice (小声音)"},
+        {"good", ".tar.bz2", 0, "added the VITS voice neural:tiny-voice (小声音)"},
         {"good", ".zip", 0, "added the VITS voice neural:tiny-voice (小声音)"},
         {"dotdot", ".tar.gz", 1, "the entry \"tiny-voice/../escaped.txt\" has an absolute path, a \"..\""},
         {"dotdot", ".zip", 1, "the entry \"tiny-voice/../escaped.txt\" has an absolute path, a \"..\""},

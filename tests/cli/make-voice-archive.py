@@ -5,7 +5,7 @@ a model, tokens.txt, lexicon.txt and the name file; or one spoilt as KIND says.
 
     make-voice-archive.py OUT KIND
 
-OUT ends in .tar.gz or .zip. KIND: good, crash or hang (its lexicon makes the
+OUT ends in .tar.gz, .tar.bz2 (as the published voices are) or .zip. KIND: good, crash or hang (its lexicon makes the
 tests' stand-in checker crash or hang), dotdot, absolute, symlink, hardlink, fifo, device,
 oversized (an entry whose header says 3 GiB, cut short), notop (a file beside
 the folder), notvoice (no tokens.txt).
@@ -43,7 +43,8 @@ if out.endswith(".zip"):
                 archive.writestr(zipfile.ZipInfo(path), data)
     sys.exit(0)
 
-with tarfile.open(out, "w:gz", format=tarfile.GNU_FORMAT) as archive:
+mode = "w:bz2" if out.endswith(".bz2") else "w:gz"
+with tarfile.open(out, mode, format=tarfile.GNU_FORMAT) as archive:
     for path, data in entries:
         info = tarfile.TarInfo(path)
         if data is None:
