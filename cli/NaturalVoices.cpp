@@ -168,19 +168,30 @@ void WriteCache(const neural::VoiceCheckCache& cache, std::ostream& messages)
                  << SystemSays(path.empty() ? ENOENT : error) << "); they will be made again\n";
 }
 
+// A name or a path in a column of a list: a tab or a line break in a
+// folder's name would break the line.
+std::string Shown(const std::string& text)
+{
+    std::string shown = PathForDisplay(text);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    return shown;
+}
+
 // One line of --all and --check: ID, name, family, whether it can be used or
 // why not, folder.
 void ListFolder(const neural::VoiceFolder& voice, const std::optional<neural::VoiceCheck>& check, std::ostream& out)
 {
-    out << PathForDisplay(VoiceId(voice)) << '\t' << PathForDisplay(DisplayName(voice)) << '\t'
-        << (voice.Usable() ? neural::VoiceFamilyName(voice.family) : "-") << '\t';
-    if (!voice.Usable())
-        out << "not usable: " << FolderReason(voice);
+    out << Shown(VoiceId(voice)) << '\t' << Shown(DisplayName(voice)) << '\t'
+        << (voice.Recognised() ? neural::VoiceFamilyName(voice.family) : "-") << '\t';
+    if (!voice.Recognised())
+        out << "not usable: " << Shown(FolderReason(voice));
     else if (check && check->usable)
         out << "usable";
     else if (check)
         out << "not usable: " << CheckReason(*check);
-    out << '\t' << PathForDisplay(voice.path) << '\n';
+    out << '\t' << Shown(voice.path) << '\n';
 }
 
 int RunAdd(const VoicesOptions& options, std::ostream& out, std::ostream& messages)
@@ -224,7 +235,7 @@ int RunList(bool again, std::ostream& out, std::ostream& messages)
     CatchInterruptions();
     for (const neural::VoiceFolder& voice : neural::FindVoiceFolders()) {
         std::optional<neural::VoiceCheck> check;
-        if (voice.Usable()) {
+        if (voice.Recognised()) {
             if (!again)
                 check = cache.Find(voice);
             if (!check) {

@@ -204,7 +204,7 @@ public:
     bool Finish()
     {
         m_result.voice = ExamineVoiceFolder(m_temporary, m_result.name);
-        if (!m_result.voice.Usable())
+        if (!m_result.voice.Recognised())
             return Fail(VoiceAddProblem::NotAVoice);
         if (m_options.check) {
             m_result.check = m_options.check(m_result.voice);

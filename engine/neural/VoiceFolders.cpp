@@ -264,7 +264,7 @@ VoiceFolder ExamineVoiceFolder(const std::string& path, const std::string& name)
     voice.path = path;
     voice.name = name.empty() ? path.substr(path.find_last_of('/') + 1) : name;
     Examination(voice).Examine();
-    if (!voice.Usable()) {
+    if (!voice.Recognised()) {
         // A folder that is no voice names no files to use.
         voice.model.clear();
         voice.vocoder.clear();

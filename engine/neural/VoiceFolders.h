@@ -59,7 +59,7 @@ enum class VoiceFolderProblem {
     TooManyFiles,   // the folder holds more than kVoiceFolderEntriesLimit files
     NoModel,        // no acoustic model: no .onnx file that is no vocoder
     SeveralModels,  // several .onnx files, none of them model.onnx (detail: their names)
-    SeveralVocoders,// several vocoders (detail: their names)
+    SeveralVocoders, // several vocoders (detail: their names)
     NoTokens,       // no tokens.txt
     NoLexicon,      // no lexicon.txt nor lexicon-*.txt
     BadNameFile,    // the name file is not as above (detail: the line, or what is wrong)
@@ -96,7 +96,9 @@ struct VoiceFolder {
     // the voice's check depends on.
     std::vector<VoiceFile> files;
 
-    bool Usable() const { return problem == VoiceFolderProblem::None; }
+    // Whether it is a voice of a family; whether that loads and speaks is its check's
+    // to say (VoiceCheck.h).
+    bool Recognised() const { return problem == VoiceFolderProblem::None; }
 };
 
 // What one folder holds, named `name` (its own name when empty).

@@ -230,6 +230,10 @@ TEST(VoicesCommandTest, VoiceThatFailsItsCheckIsListedWithTheReasonOnlyByAll)
         lines[v.name] = std::string("neural:") + v.name + "\t中文（" + v.name + "）\tVITS\t" + v.state + "\t" +
                     folder.string() + "\n";
     }
+    // A name that would break the list's lines.
+    std::filesystem::create_directories(home.Voices() / "bad\nname");
+    lines["bad\nname"] = "neural:bad?name\t中文（bad?name）\t-\tnot usable: the folder's name is not UTF-8 text\t" +
+                         home.Voices().string() + "/bad?name\n";
     std::filesystem::create_directories(home.Voices() / "empty");
     lines["empty"] = "neural:empty\t中文（empty）\t-\tnot usable: no model (an .onnx file that is no vocoder)\t" +
                 (home.Voices() / "empty").string() + "\n";

@@ -55,7 +55,7 @@ std::string Name(const std::string& path)
 // What was found, in a line a table compares.
 std::string Summary(const VoiceFolder& voice)
 {
-    if (!voice.Usable())
+    if (!voice.Recognised())
         return std::string(ProblemName(voice.problem)) + (voice.detail.empty() ? "" : ": " + voice.detail);
     std::string text = std::string(VoiceFamilyName(voice.family)) + " " + Name(voice.model);
     if (!voice.vocoder.empty())
@@ -208,7 +208,7 @@ TEST(VoiceFoldersTest, UsableVoiceNamesItsFilesWithTheirSizesAndTimes)
     for (const char* file : {"model.onnx=onnx", "tokens.txt", "lexicon.txt", "tembrix-voice.txt=name=甲\n"})
         Make(folder, file);
     const VoiceFolder voice = ExamineVoiceFolder(folder.string());
-    ASSERT_TRUE(voice.Usable());
+    ASSERT_TRUE(voice.Recognised());
     EXPECT_EQ(voice.name, "voice");
     std::vector<std::string> files;
     for (const VoiceFile& file : voice.files) {
