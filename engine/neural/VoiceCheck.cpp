@@ -100,6 +100,11 @@ VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std
     };
     bool stopped = false;
     std::string kept;
+    auto keep = [&](const char* bytes, std::size_t size) {
+        kept.append(bytes, size);
+        if (kept.size() > 2 * kKeptMessages)
+            kept.erase(0, kept.size() - kKeptMessages);
+    };
     bool open = true;
     int status = 0;
     bool ended = false;
@@ -113,9 +118,7 @@ VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std
                 char buffer[1024];
                 const ssize_t got = read(messages[0], buffer, sizeof buffer);
                 if (got > 0) {
-                    kept.append(buffer, static_cast<std::size_t>(got));
-                    if (kept.size() > 2 * kKeptMessages)
-                        kept.erase(0, kept.size() - kKeptMessages);
+                    keep(buffer, static_cast<std::size_t>(got));
                 } else if (got == 0 || errno != EINTR) {
                     open = false;
                 }
@@ -132,6 +135,20 @@ VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std
             ended = true;
         else if (left() == 0 || (stopped = interrupted && interrupted()))
             break;
+    }
+    if (ended && open) {
+        // What it wrote just before it ended is still in the pipe: its last
+        // line is there. Only what is there now is read, and no more than a
+        // pipe holds, in case something it left behind goes on writing.
+        fcntl(messages[0], F_SETFL, O_NONBLOCK);
+        char buffer[1024];
+        for (int block = 0; block < 1024; ++block) {
+            const ssize_t got = read(messages[0], buffer, sizeof buffer);
+            if (got <= 0 && !(got < 0 && errno == EINTR))
+                break;
+            if (got > 0)
+                keep(buffer, static_cast<std::size_t>(got));
+        }
     }
     close(messages[0]);
     if (!ended) {

@@ -157,4 +157,20 @@ bool VoiceCheckCache::Write(const std::string& path, int& error) const
     return true;
 }
 
+CachedVoices SortByCache(const std::vector<VoiceFolder>& folders, const VoiceCheckCache& cache)
+{
+    CachedVoices sorted;
+    for (const VoiceFolder& voice : folders) {
+        if (!voice.Recognised())
+            sorted.unrecognised.push_back(voice);
+        else if (const std::optional<VoiceCheck> check = cache.Find(voice); !check)
+            sorted.unchecked.push_back(voice);
+        else if (check->usable)
+            sorted.usable.push_back(voice);
+        else
+            sorted.failed.emplace_back(voice, *check);
+    }
+    return sorted;
+}
+
 }  // namespace engine::neural

@@ -21,6 +21,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine::neural {
 
@@ -63,5 +65,17 @@ private:
     };
     std::map<std::string, Record> m_records;  // by folder
 };
+
+// The voice folders as the cache has them, none checked: what a program
+// offers at once, what it must check before offering, and what it says
+// cannot be used — the window's view, which writes nothing.
+struct CachedVoices {
+    std::vector<VoiceFolder> usable;     // checked and usable, their files unchanged since
+    std::vector<VoiceFolder> unchecked;  // recognised, with no check of their files as they are
+    std::vector<std::pair<VoiceFolder, VoiceCheck>> failed;  // checked and failed, unchanged since
+    std::vector<VoiceFolder> unrecognised;  // no voice, or hidden: their problem says why
+};
+
+CachedVoices SortByCache(const std::vector<VoiceFolder>& folders, const VoiceCheckCache& cache);
 
 }  // namespace engine::neural

@@ -132,3 +132,35 @@ TEST(VoiceCheckTest, CacheKeepsChecksUntilAFileChanges)
     }
     EXPECT_FALSE(VoiceCheckCache::Read((dir / "none").string()).Find(bad));
 }
+
+TEST(VoiceCheckTest, FoldersAreSortedByWhatTheCacheSaysWithoutChecking)
+{
+    TempDir dir;
+    const VoiceFolder good = MadeVoice(dir / "good");
+    const VoiceFolder bad = MadeVoice(dir / "bad");
+    const VoiceFolder changed = MadeVoice(dir / "changed");
+    const VoiceFolder fresh = MadeVoice(dir / "fresh");
+    std::filesystem::create_directories(dir / "empty");
+    VoiceCheckCache cache;
+    cache.Keep(good, VoiceCheck{true, {}, {}, 0});
+    cache.Keep(bad, VoiceCheck{false, {engine::WorkerEnd::How::Exited, 3}, "broken", 0});
+    cache.Keep(changed, VoiceCheck{true, {}, {}, 0});
+    WriteBytes(dir / "changed" / "lexicon.txt", "x a\ny b\n");
+
+    std::vector<VoiceFolder> folders;
+    for (const char* name : {"bad", "changed", "empty", "fresh", "good"})
+        folders.push_back(ExamineVoiceFolder((dir / name).string()));
+    const CachedVoices sorted = SortByCache(folders, cache);
+    auto names = [](const std::vector<VoiceFolder>& voices) {
+        std::string text;
+        for (const VoiceFolder& voice : voices)
+            text += voice.name + " ";
+        return text;
+    };
+    EXPECT_EQ(names(sorted.usable), "good ");
+    EXPECT_EQ(names(sorted.unchecked), "changed fresh ");
+    EXPECT_EQ(names(sorted.unrecognised), "empty ");
+    ASSERT_EQ(sorted.failed.size(), 1u);
+    EXPECT_EQ(sorted.failed[0].first.name, "bad");
+    EXPECT_EQ(Summary(sorted.failed[0].second), "exit 3: broken");
+}
