@@ -6,6 +6,7 @@
 #include <archive_entry.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -62,6 +63,29 @@ std::string Joined(const std::string& folder, const std::vector<std::string>& pa
     return path;
 }
 
+// The names of the folders a voice is unpacked into, and of a replaced voice
+// on its way out.
+constexpr const char* kAddingPrefix = ".adding-";
+constexpr const char* kReplacedPrefix = ".replaced-";
+
+// Removes what adding voices left in `voicesFolder` when it was stopped for
+// good (killed, or the machine went down) more than a day ago: no adding
+// takes that long, so another one's folder is never taken from under it.
+void RemoveLeftovers(const std::string& voicesFolder)
+{
+    std::error_code error;
+    const auto dayAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    for (const auto& entry : std::filesystem::directory_iterator(voicesFolder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kAddingPrefix, 0) != 0 && name.rfind(kReplacedPrefix, 0) != 0)
+            continue;
+        std::error_code ignored;
+        if (entry.is_directory(ignored) && !entry.is_symlink(ignored) &&
+            std::filesystem::last_write_time(entry.path(), ignored) < dayAgo)
+            std::filesystem::remove_all(entry.path(), ignored);
+    }
+}
+
 class Adding {
 public:
     Adding(std::string voicesFolder, const VoiceAddOptions& options)
@@ -104,7 +128,8 @@ public:
             return Fail(VoiceAddProblem::Exists, name);
         std::error_code made;
         std::filesystem::create_directories(m_voicesFolder, made);
-        std::string temporary = m_voicesFolder + "/.adding-XXXXXX";
+        RemoveLeftovers(m_voicesFolder);
+        std::string temporary = m_voicesFolder + "/" + kAddingPrefix + "XXXXXX";
         if (!mkdtemp(temporary.data()))
             return Fail(VoiceAddProblem::CannotWrite, m_voicesFolder, {}, errno);
         m_temporary = temporary;
@@ -219,7 +244,7 @@ public:
         if (m_options.overwrite && lstat(target.c_str(), &info) == 0) {
             // The voice there steps aside under a name of its own first, and
             // is removed once the new one is in its place.
-            old = m_voicesFolder + "/.replaced-XXXXXX";
+            old = m_voicesFolder + "/" + kReplacedPrefix + "XXXXXX";
             if (!mkdtemp(old.data()) || rmdir(old.c_str()) != 0 || rename(target.c_str(), old.c_str()) != 0)
                 return Fail(VoiceAddProblem::CannotWrite, target, {}, errno);
         }

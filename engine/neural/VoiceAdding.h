@@ -8,7 +8,8 @@
 // own beside the voices, whose name starts with a dot (FindVoiceFolders()
 // passes over it), recognised as a voice of a family and checked there, and
 // only then renamed into place: a voice is in the folder whole, or not at
-// all, and a refused or failed one leaves nothing behind.
+// all, and a refused or failed one leaves nothing behind. What an adding
+// killed on the way left is removed by a later one, after a day.
 
 #include "engine/neural/VoiceCheck.h"
 #include "engine/neural/VoiceFolders.h"

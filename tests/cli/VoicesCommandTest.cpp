@@ -125,10 +125,16 @@ TEST(VoicesCommandTest, ArchivesAreUnpackedWhenSafeAndRefusedByTheirEntryOtherwi
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + c.extension);
         const VoicesHome home;
+        // What an adding killed on the way left: gone after a day, not before.
+        std::filesystem::create_directories(home.Voices() / ".adding-killed" / "sub");
+        std::filesystem::create_directories(home.Voices() / ".adding-running");
+        std::filesystem::last_write_time(home.Voices() / ".adding-killed",
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(25));
         const std::string archive = home.Archive(c.kind, c.extension);
         const ProcessResult added = home.Run({"voices", "--add", archive});
         EXPECT_EQ(added.exitStatus, c.status) << added.err;
         EXPECT_EQ(Contains(c.status == 0 ? added.out : added.err, c.said), "");
+        EXPECT_TRUE(std::filesystem::remove(home.Voices() / ".adding-running")) << "another adding's folder stays";
         if (c.status == 0) {
             EXPECT_EQ(home.Entries(), std::vector<std::string>{"tiny-voice"});
             EXPECT_EQ(ReadBytes(home.Voices() / "tiny-voice" / "tokens.txt"), "a 1\nb 2\n");
