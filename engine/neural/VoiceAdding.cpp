@@ -86,6 +86,24 @@ void RemoveLeftovers(const std::string& voicesFolder)
     }
 }
 
+// Renames `from` to `to` unless something is there; errno EEXIST when it is.
+bool PutInPlace(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL)
+        return false;
+    // A file system that cannot rename without replacing: looked at first,
+    // which leaves a moment for another adding of the same name to come in
+    // between.
+    struct stat info {};
+    if (lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
 class Adding {
 public:
     Adding(std::string voicesFolder, const VoiceAddOptions& options)
@@ -248,7 +266,7 @@ public:
             if (!mkdtemp(old.data()) || rmdir(old.c_str()) != 0 || rename(target.c_str(), old.c_str()) != 0)
                 return Fail(VoiceAddProblem::CannotWrite, target, {}, errno);
         }
-        if (renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+        if (!PutInPlace(m_temporary, target)) {
             const int error = errno;
             if (!old.empty())
                 rename(old.c_str(), target.c_str());
