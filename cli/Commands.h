@@ -53,4 +53,17 @@ struct ConvertOptions {
 // the decoding to judge.
 int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& messages);
 
+// `voices` with one of its options for natural voices: --add a voice from an
+// archive or a folder, --check every voice folder again, or list --all of
+// them with whether each can be used.
+struct VoicesOptions {
+    std::string add;         // an archive or a folder
+    bool overwrite = false;  // --add replaces a voice of the same name
+    bool check = false;
+    bool all = false;
+};
+
+bool AsksForNaturalVoices(const VoicesOptions& options);
+int RunNaturalVoices(const VoicesOptions& options, std::ostream& out, std::ostream& messages);
+
 }  // namespace cli

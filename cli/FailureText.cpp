@@ -51,21 +51,8 @@ std::string NotRegularCause(const std::string& path)
 // that is not known.
 std::string WorkerEndText(const engine::Error& error)
 {
-    using How = engine::WorkerEnd::How;
-    const engine::WorkerEnd end = engine::WorkerEndOf(error);
-    switch (end.how) {
-    case How::Exited: return " (it exited with status " + std::to_string(end.number) + ")";
-    case How::Signalled: {
-        const std::string name = end.SignalName();
-        return " (it was killed by signal " + std::to_string(end.number) + (name.empty() ? "" : ", " + name) + ")";
-    }
-    case How::Silent:
-        return " (it gave no answer for " + std::to_string(end.number / 1000) + "." +
-               std::to_string(end.number % 1000 / 100) + " seconds)";
-    case How::BadReply: return " (it sent a reply that could not be read)";
-    case How::Unknown: break;
-    }
-    return {};
+    const std::string words = WorkerEndWords(engine::WorkerEndOf(error));
+    return words.empty() ? std::string() : " (" + words + ")";
 }
 
 // Parts of a book by their paths in its archive: "a, b and c".
@@ -78,6 +65,24 @@ std::string PartList(const std::vector<std::string>& parts)
 }
 
 }  // namespace
+
+std::string WorkerEndWords(const engine::WorkerEnd& end)
+{
+    using How = engine::WorkerEnd::How;
+    switch (end.how) {
+    case How::Exited: return "it exited with status " + std::to_string(end.number);
+    case How::Signalled: {
+        const std::string name = end.SignalName();
+        return "it was killed by signal " + std::to_string(end.number) + (name.empty() ? "" : ", " + name);
+    }
+    case How::Silent:
+        return "it gave no answer for " + std::to_string(end.number / 1000) + "." +
+               std::to_string(end.number % 1000 / 100) + " seconds";
+    case How::BadReply: return "it sent a reply that could not be read";
+    case How::Unknown: break;
+    }
+    return {};
+}
 
 std::string ListedInWords(const std::vector<std::string>& items)
 {

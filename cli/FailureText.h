@@ -4,6 +4,7 @@
 
 #include "app/text/TextFileReading.h"
 #include "engine/Result.h"
+#include "engine/synthesis/WorkerEnd.h"
 #include "engine/synthesis/WorkerProgramCheck.h"
 
 #include <string>
@@ -17,6 +18,10 @@ std::string CauseOf(const engine::Error& error, const std::string& path);
 // Why the synthesis worker program is not used, as the check found it; empty
 // when it is.
 std::string WorkerProgramProblem(const engine::WorkerProgramCheck& check);
+
+// How a synthesis worker ended, as "it exited with status 3" or "it was
+// killed by signal 11, SIGSEGV"; empty when that is not known.
+std::string WorkerEndWords(const engine::WorkerEnd& end);
 
 // Why an input could not be converted; `inputName` as the user sees it.
 std::string ReadFailure(const TextFileRead& read, const std::string& inputName);

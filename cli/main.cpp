@@ -89,6 +89,38 @@ void AddConvert(CLI::App& app, cli::ConvertOptions& options, int& status)
     convert->callback([&] { status = cli::RunConvert(options, std::cout, std::cerr); });
 }
 
+void AddVoices(CLI::App& app, cli::VoicesOptions& options, int& status)
+{
+    CLI::App* voices = app.add_subcommand(
+        "voices",
+        "List the voices, one a line as ID<TAB>NAME, the default first. Natural voices are folders in "
+        "voices/ of $XDG_DATA_HOME/tembrix (~/.local/share/tembrix), of the program's share/tembrix and of each "
+        "folder of $XDG_DATA_DIRS; each is checked once, in a process of its own, before it is used (the checks "
+        "are kept in $XDG_CACHE_HOME/tembrix, ~/.cache/tembrix).");
+    CLI::Option* add = voices->add_option(
+        "--add", options.add,
+        "Add a natural voice to your own voices: an archive as published (.tar.bz2, .tar.gz, .zip …) holding "
+        "the voice's folder, or the folder itself; it is checked before it is put in place")
+        ->type_name("ARCHIVE|FOLDER");
+    voices->add_flag("--overwrite", options.overwrite, "With --add: replace your voice of the same name")
+        ->needs(add);
+    CLI::Option* check = voices->add_flag(
+        "--check", options.check,
+        "Check every folder of natural voices again, and list them as with --all");
+    voices
+        ->add_flag("--all", options.all,
+                   "List every folder of natural voices found, one a line as ID<TAB>NAME<TAB>FAMILY<TAB>whether it "
+                   "is usable, or why not<TAB>FOLDER, checking those not checked since their files changed")
+        ->excludes(add)
+        ->excludes(check);
+    check->excludes(add);
+    voices->footer(kExitStatuses);
+    voices->callback([&] {
+        status = cli::AsksForNaturalVoices(options) ? cli::RunNaturalVoices(options, std::cout, std::cerr)
+                                                    : cli::RunVoices(std::cout, std::cerr);
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -102,8 +134,8 @@ int main(int argc, char** argv)
     int status = cli::kExitOk;
     cli::ConvertOptions convertOptions;
     AddConvert(app, convertOptions, status);
-    app.add_subcommand("voices", "List the voices, one a line as ID<TAB>NAME, the default first.")
-        ->callback([&] { status = cli::RunVoices(std::cout, std::cerr); });
+    cli::VoicesOptions voicesOptions;
+    AddVoices(app, voicesOptions, status);
     app.add_subcommand("formats", "List the 36 output formats, one a line, in the main window's order.")
         ->callback([&] { status = cli::RunFormats(std::cout); });
     bool spoken = false;

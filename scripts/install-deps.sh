@@ -31,6 +31,8 @@ packages=(
   libopencc-dev libopencc-data opencc
   # EPUB books: their archive and their markup
   libzip-dev libxml2-dev
+  # natural voices added from their published archives
+  libarchive-dev
   # command-line parsing for tembrix-cli
   libcli11-dev
   # tests; tiny models of natural voices made by the tests

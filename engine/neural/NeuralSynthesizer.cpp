@@ -96,7 +96,7 @@ Result<std::unique_ptr<NeuralSynthesizer>> NeuralSynthesizer::Load(std::shared_p
     self->m_family = files.family;
     const std::vector<std::string> syllables = FrontEndSyllables(dictionary);
     const std::unordered_set<std::string> symbols = ReadTokenSymbols(tokens.Value());
-    const SyllableTable table = files.family == NeuralFamily::Kokoro
+    const SyllableTable table = files.family == VoiceFamily::Kokoro
                                     ? LearnSyllables(voiceLexicon, dictionary, symbols, syllables)
                                     : MapSyllables(files.family, symbols, syllables);
     self->m_unmapped = neural::UnmappedSyllables(table, syllables);
@@ -111,21 +111,21 @@ Result<std::unique_ptr<NeuralSynthesizer>> NeuralSynthesizer::Load(std::shared_p
     config.model.num_threads = std::max(1, options.threads);
     config.model.provider = "cpu";
     switch (files.family) {
-    case NeuralFamily::Vits:
+    case VoiceFamily::Vits:
         config.model.vits.model = files.model.c_str();
         config.model.vits.tokens = files.tokens.c_str();
         config.model.vits.lexicon = lexicon.Value().c_str();
         // No eSpeak NG data even where the folder has some: with it the
         // library reads the text by eSpeak NG instead of the lexicon.
         break;
-    case NeuralFamily::Matcha:
+    case VoiceFamily::Matcha:
         config.model.matcha.acoustic_model = files.model.c_str();
         config.model.matcha.vocoder = files.vocoder.c_str();
         config.model.matcha.tokens = files.tokens.c_str();
         config.model.matcha.lexicon = lexicon.Value().c_str();
         config.model.matcha.data_dir = files.dataDir.c_str();
         break;
-    case NeuralFamily::Kokoro:
+    case VoiceFamily::Kokoro:
         // Its Chinese lexicon is replaced by ours; Latin words go to the
         // eSpeak NG built into the library, as the model was trained.
         config.model.kokoro.model = files.model.c_str();
@@ -168,7 +168,7 @@ std::string NeuralSynthesizer::VoiceText(std::string_view mandarin, const std::v
     std::vector<std::vector<std::string>> run;
     auto endRun = [&] {
         for (std::vector<std::string>& word : run) {
-            if (m_family != NeuralFamily::Vits)
+            if (m_family != VoiceFamily::Vits)
                 ApplyThirdToneSandhi(word);
             for (const std::string& syllable : word) {
                 const std::string_view standIn = m_lexicon->StandIn(syllable);
@@ -256,7 +256,7 @@ Result<NeuralPiece> NeuralSynthesizer::Speak(std::u16string_view piece, std::u16
         // them; Kokoro's eSpeak NG reads them all.
         bool known = true;
         std::istringstream latin(part.text);
-        for (std::string word; m_family != NeuralFamily::Kokoro && known && latin >> word;) {
+        for (std::string word; m_family != VoiceFamily::Kokoro && known && latin >> word;) {
             std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
             known = m_lexicon->HasWord(word);
         }

@@ -30,7 +30,7 @@ namespace engine::neural {
 // The files of a voice folder, as its family uses them. Paths; empty when
 // the family has no such file.
 struct NeuralVoiceFiles {
-    NeuralFamily family = NeuralFamily::Vits;
+    VoiceFamily family = VoiceFamily::Vits;
     std::string model;    // Matcha: the acoustic model
     std::string vocoder;  // Matcha only
     std::string tokens;
@@ -115,7 +115,7 @@ private:
     std::shared_ptr<const NeuralRuntime> m_runtime;
     std::shared_ptr<const reading::Reader> m_reader;
     const SherpaOnnxOfflineTts* m_tts = nullptr;
-    NeuralFamily m_family = NeuralFamily::Vits;
+    VoiceFamily m_family = VoiceFamily::Vits;
     std::unique_ptr<StandInLexicon> m_lexicon;
     std::vector<std::string> m_unmapped;
     int m_sampleRate = 0;

@@ -1,5 +1,6 @@
 #include "engine/neural/NeuralVoiceCheck.h"
 
+#include "engine/neural/VoiceFolders.h"
 #include "reading/SharedDictionary.h"
 
 #include <algorithm>
@@ -9,52 +10,25 @@ namespace engine::neural {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool IsVocoderName(const std::string& name)
-{
-    return name.find("vocos") != std::string::npos || name.find("hifigan") != std::string::npos ||
-           name.find("vocoder") != std::string::npos;
-}
-
-}  // namespace
-
 Result<NeuralVoiceFiles> VoiceFilesIn(const std::string& folder)
 {
-    std::error_code error;
-    std::vector<std::string> models;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (it->path().extension() == ".onnx" && it->is_regular_file(error))
-            models.push_back(it->path().filename().string());
-    if (error)
-        return Error::FromErrno(error.value(), folder);
-    std::sort(models.begin(), models.end());
-    const fs::path base(folder);
-    auto in = [&](const char* name) { return fs::exists(base / name, error) ? (base / name).string() : std::string(); };
+    const VoiceFolder voice = ExamineVoiceFolder(folder);
+    if (!voice.Recognised())
+        return Error(Failure::InvalidArgument, 0, folder,
+                     "the folder is not a voice of a known family; tembrix-cli voices --all says why");
     NeuralVoiceFiles files;
-    files.tokens = (base / "tokens.txt").string();
-    files.dataDir = in("espeak-ng-data");
-    std::vector<std::string> acoustic, vocoders;
-    for (const std::string& model : models)
-        (IsVocoderName(model) ? vocoders : acoustic).push_back(model);
-    const bool hasModelOnnx = std::find(acoustic.begin(), acoustic.end(), "model.onnx") != acoustic.end();
-    if (acoustic.empty())
-        return Error(Failure::FileNotFound, 0, (base / "model.onnx").string(), "the folder holds no model");
-    files.model = (base / (hasModelOnnx ? std::string("model.onnx") : acoustic.front())).string();
-    if (!in("voices.bin").empty()) {
-        files.family = NeuralFamily::Kokoro;
-        files.voices = in("voices.bin");
-    } else if (!vocoders.empty()) {
-        files.family = NeuralFamily::Matcha;
-        files.vocoder = (base / vocoders.front()).string();
-    }
+    files.family = voice.family;
+    files.model = voice.model;
+    files.vocoder = voice.vocoder;
+    files.voices = voice.voices;
+    files.tokens = voice.tokens;
+    files.dataDir = voice.dataDir;
     // Kokoro's Chinese lexicon is the one its syllables are learnt from.
-    files.lexicon = files.family == NeuralFamily::Kokoro && !in("lexicon-zh.txt").empty() ? in("lexicon-zh.txt")
-                                                                                           : in("lexicon.txt");
-    if (!fs::is_regular_file(files.tokens, error))
-        return Error(Failure::FileNotFound, 0, files.tokens, "the folder has no tokens.txt");
-    if (files.family != NeuralFamily::Matcha && files.lexicon.empty())
-        return Error(Failure::FileNotFound, 0, (base / "lexicon.txt").string(), "the folder has no lexicon.txt");
+    files.lexicon = voice.lexicons.front();
+    if (voice.family == VoiceFamily::Kokoro)
+        for (const std::string& lexicon : voice.lexicons)
+            if (fs::path(lexicon).filename() == "lexicon-zh.txt")
+                files.lexicon = lexicon;
     return files;
 }
 

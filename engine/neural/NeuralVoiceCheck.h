@@ -16,11 +16,8 @@ namespace engine::neural {
 // The sentence a voice says when it is checked.
 inline constexpr const char16_t* kCheckSentence = u"银行行长说，第2章很重要。";
 
-// The files of a voice folder by the family its files show: Kokoro when
-// voices.bin is there, Matcha when a second model (the vocoder: its name
-// holds "vocos", "hifigan" or "vocoder") lies beside the acoustic model, VITS
-// for model.onnx (or the one model) with tokens.txt. The folder discovery of
-// the voice list gives the same for the folders it lists.
+// The files a voice is loaded from, as the folder's discovery found them
+// (VoiceFolders.h); an error for a folder it does not take for a voice.
 Result<NeuralVoiceFiles> VoiceFilesIn(const std::string& folder);
 
 struct NeuralCheck {

@@ -157,7 +157,7 @@ std::unordered_set<std::string> ReadTokenSymbols(std::string_view tokensText)
     return out;
 }
 
-SyllableTable MapSyllables(NeuralFamily family, const std::unordered_set<std::string>& tokens,
+SyllableTable MapSyllables(VoiceFamily family, const std::unordered_set<std::string>& tokens,
                            const std::vector<std::string>& syllables)
 {
     SyllableTable table;
@@ -167,9 +167,9 @@ SyllableTable MapSyllables(NeuralFamily family, const std::unordered_set<std::st
         const std::string base = syllable.substr(0, syllable.size() - 1);
         std::vector<std::string> spelled;
         switch (family) {
-        case NeuralFamily::Vits: spelled = VitsTokens(tokens, base, syllable.back()); break;
-        case NeuralFamily::Matcha: spelled = MatchaTokens(tokens, base, syllable.back()); break;
-        case NeuralFamily::Kokoro: break;
+        case VoiceFamily::Vits: spelled = VitsTokens(tokens, base, syllable.back()); break;
+        case VoiceFamily::Matcha: spelled = MatchaTokens(tokens, base, syllable.back()); break;
+        case VoiceFamily::Kokoro: break;
         }
         if (!spelled.empty())
             table.emplace(syllable, std::move(spelled));

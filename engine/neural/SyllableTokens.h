@@ -21,6 +21,7 @@
 // A syllable whose tokens the voice lacks has no entry: CheckSyllables says
 // which of the front end's syllables those are.
 
+#include "engine/neural/VoiceFamily.h"
 #include "reading/Dictionary.h"
 
 #include <map>
@@ -31,8 +32,6 @@
 
 namespace engine::neural {
 
-enum class NeuralFamily { Vits, Matcha, Kokoro };
-
 // The voice's tokens, as its tokens.txt lists them ("SYMBOL ID" a line; a
 // line that is only a number is the space).
 std::unordered_set<std::string> ReadTokenSymbols(std::string_view tokensText);
@@ -42,7 +41,7 @@ using SyllableTable = std::map<std::string, std::vector<std::string>>;
 
 // The table of a VITS or Matcha voice with `tokens`, for the syllables in
 // `syllables` it can say; empty for Kokoro (see LearnSyllables).
-SyllableTable MapSyllables(NeuralFamily family, const std::unordered_set<std::string>& tokens,
+SyllableTable MapSyllables(VoiceFamily family, const std::unordered_set<std::string>& tokens,
                            const std::vector<std::string>& syllables);
 
 // The table of a voice whose tokens only its lexicon shows (Kokoro), learnt

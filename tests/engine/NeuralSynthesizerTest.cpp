@@ -71,41 +71,41 @@ TEST(NeuralSynthesizerTest, SyllablesMapOntoEachFamilysTokens)
         vitsTokens("y w zh z h d j l s", "a ang e er i in iu ui u ue uo");
     const std::unordered_set<std::string> baker = {"zhang3", "de", "lv4", "er", "yin2", "nv3"};
     const struct Case {
-        NeuralFamily family;
+        VoiceFamily family;
         const std::unordered_set<std::string>* tokens;
         const char* syllable;
         const char* spelled;  // empty: not mapped
     } cases[] = {
-        {NeuralFamily::Vits, &aishell3, "zhang3", "zh ang3 #0"},
-        {NeuralFamily::Vits, &aishell3, "yin2", "^ in2 #0"},
-        {NeuralFamily::Vits, &aishell3, "yue4", "^ ve4 #0"},
-        {NeuralFamily::Vits, &aishell3, "wei4", "^ uei4 #0"},
-        {NeuralFamily::Vits, &aishell3, "you3", "^ iou3 #0"},
-        {NeuralFamily::Vits, &aishell3, "yo1", "^ iou1 #0"},
-        {NeuralFamily::Vits, &aishell3, "zhi1", "zh iii1 #0"},
-        {NeuralFamily::Vits, &aishell3, "zi4", "z ii4 #0"},
-        {NeuralFamily::Vits, &aishell3, "di4", "d i4 #0"},
-        {NeuralFamily::Vits, &aishell3, "ju3", "j v3 #0"},
-        {NeuralFamily::Vits, &aishell3, "lv4", "l v4 #0"},
-        {NeuralFamily::Vits, &aishell3, "liu2", "l iou2 #0"},
-        {NeuralFamily::Vits, &aishell3, "hui4", "h uei4 #0"},
-        {NeuralFamily::Vits, &aishell3, "de5", "d e5 #0"},
-        {NeuralFamily::Vits, &aishell3, "r5", "^ er5 #0"},  // erhua
-        {NeuralFamily::Vits, &aishell3, "er2", "^ er2 #0"},
-        {NeuralFamily::Vits, &aishell3, "hm1", ""},
-        {NeuralFamily::Vits, &aishell3, "ng2", "^ en2 #0"},
-        {NeuralFamily::Vits, &aishell3, "shi4", ""},  // no "sh" token
-        {NeuralFamily::Vits, &withYw, "yin2", "y in2 #0"},
-        {NeuralFamily::Vits, &withYw, "zhi1", "zh i1 #0"},
-        {NeuralFamily::Vits, &withYw, "ju3", "j u3 #0"},
-        {NeuralFamily::Vits, &withYw, "liu2", "l iu2 #0"},
-        {NeuralFamily::Vits, &withYw, "yue4", "y ue4 #0"},
-        {NeuralFamily::Matcha, &baker, "zhang3", "zhang3"},
-        {NeuralFamily::Matcha, &baker, "de5", "de"},  // the neutral tone without a digit
-        {NeuralFamily::Matcha, &baker, "lv4", "lv4"},
-        {NeuralFamily::Matcha, &baker, "r5", "er"},
-        {NeuralFamily::Matcha, &baker, "zhang1", ""},
-        {NeuralFamily::Kokoro, &baker, "zhang3", ""},
+        {VoiceFamily::Vits, &aishell3, "zhang3", "zh ang3 #0"},
+        {VoiceFamily::Vits, &aishell3, "yin2", "^ in2 #0"},
+        {VoiceFamily::Vits, &aishell3, "yue4", "^ ve4 #0"},
+        {VoiceFamily::Vits, &aishell3, "wei4", "^ uei4 #0"},
+        {VoiceFamily::Vits, &aishell3, "you3", "^ iou3 #0"},
+        {VoiceFamily::Vits, &aishell3, "yo1", "^ iou1 #0"},
+        {VoiceFamily::Vits, &aishell3, "zhi1", "zh iii1 #0"},
+        {VoiceFamily::Vits, &aishell3, "zi4", "z ii4 #0"},
+        {VoiceFamily::Vits, &aishell3, "di4", "d i4 #0"},
+        {VoiceFamily::Vits, &aishell3, "ju3", "j v3 #0"},
+        {VoiceFamily::Vits, &aishell3, "lv4", "l v4 #0"},
+        {VoiceFamily::Vits, &aishell3, "liu2", "l iou2 #0"},
+        {VoiceFamily::Vits, &aishell3, "hui4", "h uei4 #0"},
+        {VoiceFamily::Vits, &aishell3, "de5", "d e5 #0"},
+        {VoiceFamily::Vits, &aishell3, "r5", "^ er5 #0"},  // erhua
+        {VoiceFamily::Vits, &aishell3, "er2", "^ er2 #0"},
+        {VoiceFamily::Vits, &aishell3, "hm1", ""},
+        {VoiceFamily::Vits, &aishell3, "ng2", "^ en2 #0"},
+        {VoiceFamily::Vits, &aishell3, "shi4", ""},  // no "sh" token
+        {VoiceFamily::Vits, &withYw, "yin2", "y in2 #0"},
+        {VoiceFamily::Vits, &withYw, "zhi1", "zh i1 #0"},
+        {VoiceFamily::Vits, &withYw, "ju3", "j u3 #0"},
+        {VoiceFamily::Vits, &withYw, "liu2", "l iu2 #0"},
+        {VoiceFamily::Vits, &withYw, "yue4", "y ue4 #0"},
+        {VoiceFamily::Matcha, &baker, "zhang3", "zhang3"},
+        {VoiceFamily::Matcha, &baker, "de5", "de"},  // the neutral tone without a digit
+        {VoiceFamily::Matcha, &baker, "lv4", "lv4"},
+        {VoiceFamily::Matcha, &baker, "r5", "er"},
+        {VoiceFamily::Matcha, &baker, "zhang1", ""},
+        {VoiceFamily::Kokoro, &baker, "zhang3", ""},
     };
     for (const Case& c : cases) {
         const SyllableTable table = MapSyllables(c.family, *c.tokens, {c.syllable});
@@ -255,7 +255,7 @@ TEST(NeuralSynthesizerTest, TinyVitsVoiceHearsWhatTheFrontEndRead)
     TinyVoice voice;
     MakeTinyVoice(voice, TEMBRIX_TINY_VITS_SCRIPT, VitsTokens(), {"hello=h,ai1"});
     const NeuralVoiceFiles files = VoiceFilesIn(voice.dir.path().string()).Value();
-    ASSERT_EQ(files.family, NeuralFamily::Vits);
+    ASSERT_EQ(files.family, VoiceFamily::Vits);
     const auto synthesizer = LoadTiny(files);
     ASSERT_NE(synthesizer, nullptr);
     EXPECT_EQ(synthesizer->SampleRate(), 16000);
@@ -296,7 +296,7 @@ TEST(NeuralSynthesizerTest, TinyMatchaVoiceHearsWholeSyllablesWithTheThirdToneCh
     MakeTinyVoice(voice, TEMBRIX_TINY_MATCHA_SCRIPT,
                   {"_", "，", "ni2", "ni3", "hao3", "de", "yin2", "hang2", "zhang3", "di4", "er4", "zhang1", "lao2", "shu3"}, {});
     const NeuralVoiceFiles files = VoiceFilesIn(voice.dir.path().string()).Value();
-    ASSERT_EQ(files.family, NeuralFamily::Matcha);
+    ASSERT_EQ(files.family, VoiceFamily::Matcha);
     const auto synthesizer = LoadTiny(files);
     ASSERT_NE(synthesizer, nullptr);
     EXPECT_EQ(synthesizer->SampleRate(), 22050);
@@ -338,7 +338,7 @@ TEST(NeuralSynthesizerTest, TinyKokoroVoiceHearsSyllablesLearntFromItsLexicon)
     std::filesystem::create_directory_symlink("/usr/lib/x86_64-linux-gnu/espeak-ng-data",
                                               voice.dir / "espeak-ng-data");
     const NeuralVoiceFiles files = VoiceFilesIn(voice.dir.path().string()).Value();
-    ASSERT_EQ(files.family, NeuralFamily::Kokoro);
+    ASSERT_EQ(files.family, VoiceFamily::Kokoro);
     const auto synthesizer = LoadTiny(files);
     ASSERT_NE(synthesizer, nullptr);
     EXPECT_EQ(synthesizer->SampleRate(), 24000);
@@ -413,7 +413,7 @@ TEST(NeuralSynthesizerTest, WorkerChecksAVoiceFolder)
 
     const ProcessResult missing = RunProcess({worker, "--check-voice", noTokens.dir.path().string()}, "");
     EXPECT_NE(missing.exitStatus, 0);
-    EXPECT_NE(missing.err.find("tokens.txt"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("not a voice"), std::string::npos) << missing.err;
 
     const ProcessResult broken = RunProcess({worker, "--check-voice", corrupt.dir.path().string()}, "");
     EXPECT_NE(broken.exitStatus, 0) << broken.out;

@@ -1,0 +1,176 @@
+#include "engine/neural/VoiceCheck.h"
+
+#include "platform/base/Utf.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace engine::neural {
+
+namespace {
+
+// How much of the worker's messages is kept while they come: enough for a
+// last line, whatever it wrote before.
+constexpr std::size_t kKeptMessages = 4096;
+
+// The last line that says something, without control characters, cut to the
+// limit at a character's start.
+std::string LastLine(std::string messages)
+{
+    while (!messages.empty() && (messages.back() == '\n' || messages.back() == '\r' || messages.back() == ' '))
+        messages.pop_back();
+    std::string line = messages.substr(messages.find_last_of('\n') + 1);
+    std::string plain;
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t length = 0;
+        const char32_t cp = DecodeUtf8At(line, i, length);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        if (cp >= 0x20 && cp != 0x7F) {
+            if (plain.size() + length > kVoiceCheckReasonLimit)
+                break;
+            plain.append(line, i, length);
+        }
+        i += length;
+    }
+    return plain;
+}
+
+}  // namespace
+
+VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std::chrono::milliseconds limit,
+                      const std::function<bool()>& interrupted)
+{
+    VoiceCheck check;
+    int messages[2];
+    if (pipe2(messages, O_CLOEXEC) != 0) {
+        check.startError = errno;
+        return check;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, messages[1], 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A group of its own, so that whatever it started ends with it when it is
+    // stopped; no signal blocked and the usual handlers, as a worker starts.
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t usual;
+    sigemptyset(&usual);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD})
+        sigaddset(&usual, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &usual);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(kCheckVoiceOption),
+                    const_cast<char*>(folder.c_str()), nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(messages[1]);
+    if (spawned != 0) {
+        close(messages[0]);
+        check.startError = spawned;
+        return check;
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // The time to wait at most before looking again: the time left, in
+    // slices short enough to notice an interruption soon.
+    auto left = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return 0;
+        const int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
+        return interrupted ? std::min(ms, 100) : ms;
+    };
+    bool stopped = false;
+    std::string kept;
+    auto keep = [&](const char* bytes, std::size_t size) {
+        kept.append(bytes, size);
+        if (kept.size() > 2 * kKeptMessages)
+            kept.erase(0, kept.size() - kKeptMessages);
+    };
+    bool open = true;
+    int status = 0;
+    bool ended = false;
+    while (!ended) {
+        if (open) {
+            pollfd wait{messages[0], POLLIN, 0};
+            const int ready = poll(&wait, 1, left());
+            if (ready < 0 && errno != EINTR)
+                break;
+            if (ready > 0) {
+                char buffer[1024];
+                const ssize_t got = read(messages[0], buffer, sizeof buffer);
+                if (got > 0) {
+                    keep(buffer, static_cast<std::size_t>(got));
+                } else if (got == 0 || errno != EINTR) {
+                    open = false;
+                }
+            }
+        } else {
+            // Its messages are closed; it is ending, or has closed them and
+            // goes on: waited for until the limit.
+            poll(nullptr, 0, std::min(left(), 10));
+        }
+        // Seen ended but not yet reaped, so that its group's id is still its
+        // own when whatever it left running is stopped below.
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+            ended = true;
+        else if (left() == 0 || (stopped = interrupted && interrupted()))
+            break;
+    }
+    if (ended && open) {
+        // What it wrote just before it ended is still in the pipe: its last
+        // line is there. Only what is there now is read, and no more than a
+        // pipe holds, in case something it left behind goes on writing.
+        fcntl(messages[0], F_SETFL, O_NONBLOCK);
+        char buffer[1024];
+        for (int block = 0; block < 1024; ++block) {
+            const ssize_t got = read(messages[0], buffer, sizeof buffer);
+            if (got <= 0 && !(got < 0 && errno == EINTR))
+                break;
+            if (got > 0)
+                keep(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    close(messages[0]);
+    if (!ended) {
+        kill(-pid, SIGKILL);
+        kill(pid, SIGKILL);
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (stopped)
+            check.interrupted = true;
+        else
+            check.end = {WorkerEnd::How::Silent, static_cast<int>(limit.count())};
+        return check;
+    }
+    // A check leaves nothing running behind it.
+    kill(-pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    check.end = WorkerEndFromStatus(status);
+    check.usable = check.end.how == WorkerEnd::How::Exited && check.end.number == 0;
+    if (!check.usable)
+        check.reason = LastLine(kept);
+    return check;
+}
+
+}  // namespace engine::neural
