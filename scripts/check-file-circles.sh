@@ -11,9 +11,13 @@ trap 'rm -rf "$work"' EXIT
 find "$build" -name '*.o' -path '*CMakeFiles*' ! -path '*tests*' ! -path '*bench*' ! -name '*qrc_*' \
   ! -name '*mocs_compilation*' | sort > "$work/objects"
 name() { sed -e 's|.*CMakeFiles/[^/]*\.dir/||' -e 's|\.o$||' -e 's|__/||g' <<<"$1"; }
+# Only strong definitions count: a weak one (an inline function or a template
+# made from a header) is emitted by every file that uses it when the compiler
+# does not inline it, as in the sanitizer builds, and says nothing of which
+# source file the code belongs to.
 while read -r object; do
   file=$(name "$object")
-  nm -C --defined-only -g "$object" | awk '$2 ~ /[TWVDBR]/ { $1 = ""; $2 = ""; sub(/^  /, ""); print }' |
+  nm -C --defined-only -g "$object" | awk '$2 ~ /[TDBR]/ { $1 = ""; $2 = ""; sub(/^  /, ""); print }' |
     sed "s|^|$file\t|"
 done < "$work/objects" | sort -t$'\t' -k2 > "$work/defined"
 while read -r object; do
