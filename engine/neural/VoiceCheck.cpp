@@ -45,26 +45,35 @@ std::string LastLine(std::string messages)
     return plain;
 }
 
-}  // namespace
-
-VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std::chrono::milliseconds limit,
-                      const std::function<bool()>& interrupted)
-{
-    VoiceCheck check;
-    int messages[2];
-    if (pipe2(messages, O_CLOEXEC) != 0) {
-        check.startError = errno;
-        return check;
+// What the checker wrote to its standard error, of which only the end is
+// kept, however much it wrote.
+class KeptMessages {
+public:
+    void Keep(const char* bytes, std::size_t size)
+    {
+        m_kept.append(bytes, size);
+        if (m_kept.size() > 2 * kKeptMessages)
+            m_kept.erase(0, m_kept.size() - kKeptMessages);
     }
+    const std::string& Text() const { return m_kept; }
+
+private:
+    std::string m_kept;
+};
+
+// Starts `program --check-voice folder` with its standard error into
+// `messages` and nothing else open: in a group of its own, so that whatever
+// it starts ends with it, with no signal blocked and the usual handlers, as a
+// worker starts. Returns its id, or the error of posix_spawn as a negative.
+pid_t StartChecker(const std::string& program, const std::string& folder, int messages)
+{
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, messages[1], 2);
+    posix_spawn_file_actions_adddup2(&actions, messages, 2);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    // A group of its own, so that whatever it started ends with it when it is
-    // stopped; no signal blocked and the usual handlers, as a worker starts.
     sigset_t none;
     sigemptyset(&none);
     sigset_t usual;
@@ -81,14 +90,18 @@ VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    close(messages[1]);
-    if (spawned != 0) {
-        close(messages[0]);
-        check.startError = spawned;
-        return check;
-    }
+    return spawned == 0 ? pid : -spawned;
+}
 
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+enum class Watched { Ended, OutOfTime, Interrupted, PollFailed };
+
+// Keeps what the checker `pid` writes into `messages` until it ends, the
+// deadline passes or `interrupted` says so. An ended checker is seen but not
+// yet reaped, so that its group's id is still its own when whatever it left
+// running is stopped. `open` tells whether its messages are still open.
+Watched WatchChecker(pid_t pid, int messages, std::chrono::steady_clock::time_point deadline,
+                     const std::function<bool()>& interrupted, KeptMessages& kept, bool& open)
+{
     // The time to wait at most before looking again: the time left, in
     // slices short enough to notice an interruption soon.
     auto left = [&] {
@@ -98,78 +111,102 @@ VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std
         const int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
         return interrupted ? std::min(ms, 100) : ms;
     };
-    bool stopped = false;
-    std::string kept;
-    auto keep = [&](const char* bytes, std::size_t size) {
-        kept.append(bytes, size);
-        if (kept.size() > 2 * kKeptMessages)
-            kept.erase(0, kept.size() - kKeptMessages);
-    };
-    bool open = true;
-    int status = 0;
-    bool ended = false;
-    while (!ended) {
+    for (;;) {
         if (open) {
-            pollfd wait{messages[0], POLLIN, 0};
+            pollfd wait{messages, POLLIN, 0};
             const int ready = poll(&wait, 1, left());
             if (ready < 0 && errno != EINTR)
-                break;
+                return Watched::PollFailed;
             if (ready > 0) {
                 char buffer[1024];
-                const ssize_t got = read(messages[0], buffer, sizeof buffer);
-                if (got > 0) {
-                    keep(buffer, static_cast<std::size_t>(got));
-                } else if (got == 0 || errno != EINTR) {
+                const ssize_t got = read(messages, buffer, sizeof buffer);
+                if (got > 0)
+                    kept.Keep(buffer, static_cast<std::size_t>(got));
+                else if (got == 0 || errno != EINTR)
                     open = false;
-                }
             }
         } else {
             // Its messages are closed; it is ending, or has closed them and
             // goes on: waited for until the limit.
             poll(nullptr, 0, std::min(left(), 10));
         }
-        // Seen ended but not yet reaped, so that its group's id is still its
-        // own when whatever it left running is stopped below.
         siginfo_t info{};
         if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
-            ended = true;
-        else if (left() == 0 || (stopped = interrupted && interrupted()))
+            return Watched::Ended;
+        if (left() == 0)
+            return Watched::OutOfTime;
+        if (interrupted && interrupted())
+            return Watched::Interrupted;
+    }
+}
+
+// What an ended checker wrote just before it ended is still in the pipe, and
+// its last line with it. Only what is there now is read, and no more than a
+// pipe holds, in case something it left behind goes on writing.
+void KeepWhatIsLeft(int messages, KeptMessages& kept)
+{
+    fcntl(messages, F_SETFL, O_NONBLOCK);
+    char buffer[1024];
+    for (int block = 0; block < 1024; ++block) {
+        const ssize_t got = read(messages, buffer, sizeof buffer);
+        if (got <= 0 && !(got < 0 && errno == EINTR))
             break;
+        if (got > 0)
+            kept.Keep(buffer, static_cast<std::size_t>(got));
     }
-    if (ended && open) {
-        // What it wrote just before it ended is still in the pipe: its last
-        // line is there. Only what is there now is read, and no more than a
-        // pipe holds, in case something it left behind goes on writing.
-        fcntl(messages[0], F_SETFL, O_NONBLOCK);
-        char buffer[1024];
-        for (int block = 0; block < 1024; ++block) {
-            const ssize_t got = read(messages[0], buffer, sizeof buffer);
-            if (got <= 0 && !(got < 0 && errno == EINTR))
-                break;
-            if (got > 0)
-                keep(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    close(messages[0]);
-    if (!ended) {
-        kill(-pid, SIGKILL);
+}
+
+// Stops the checker's group, so that a check leaves nothing running behind
+// it, and reaps the checker; returns its wait status.
+int StopAndReap(pid_t pid, bool ended)
+{
+    kill(-pid, SIGKILL);
+    if (!ended)
         kill(pid, SIGKILL);
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (stopped)
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+}  // namespace
+
+VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std::chrono::milliseconds limit,
+                      const std::function<bool()>& interrupted)
+{
+    VoiceCheck check;
+    int messages[2];
+    if (pipe2(messages, O_CLOEXEC) != 0) {
+        check.startError = errno;
+        return check;
+    }
+    const pid_t pid = StartChecker(program, folder, messages[1]);
+    close(messages[1]);
+    if (pid < 0) {
+        close(messages[0]);
+        check.startError = -pid;
+        return check;
+    }
+    KeptMessages kept;
+    bool open = true;
+    const Watched watched =
+        WatchChecker(pid, messages[0], std::chrono::steady_clock::now() + limit, interrupted, kept, open);
+    const bool ended = watched == Watched::Ended;
+    if (ended && open)
+        KeepWhatIsLeft(messages[0], kept);
+    close(messages[0]);
+    const int status = StopAndReap(pid, ended);
+    if (!ended) {
+        if (watched == Watched::Interrupted)
             check.interrupted = true;
         else
             check.end = {WorkerEnd::How::Silent, static_cast<int>(limit.count())};
         return check;
     }
-    // A check leaves nothing running behind it.
-    kill(-pid, SIGKILL);
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
     check.end = WorkerEndFromStatus(status);
     check.usable = check.end.how == WorkerEnd::How::Exited && check.end.number == 0;
     if (!check.usable)
-        check.reason = LastLine(kept);
+        check.reason = LastLine(kept.Text());
     return check;
 }
 
