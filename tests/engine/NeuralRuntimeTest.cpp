@@ -19,11 +19,12 @@ using namespace engine::neural;
 using namespace testsupport;
 
 // The ONNX Runtime keeps what it learns of the processor for the life of the
-// process in memory it never frees: not a leak of ours, in a build with the
-// address sanitizer.
+// process in memory it never frees, and the eSpeak NG built into the runtime's
+// library the voice it was set to for Kokoro's English: not leaks of ours, in
+// a build with the address sanitizer.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libonnxruntime.so\n";
+    return "leak:libonnxruntime.so\nleak:libsherpa-onnx-c-api.so\n";
 }
 
 namespace {

@@ -37,12 +37,13 @@
 #include <unistd.h>
 
 // The ONNX Runtime, loaded to check a natural voice, keeps what it learns of
-// the processor for the life of the process in memory it never frees: not a
-// leak of ours, in a build with the address sanitizer, and no reason for the
-// check to fail there.
+// the processor for the life of the process in memory it never frees, and the
+// eSpeak NG built into the runtime's library the voice it was set to for
+// Kokoro's English: not leaks of ours, in a build with the address sanitizer,
+// and no reason for the check to fail there.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libonnxruntime.so\n";
+    return "leak:libonnxruntime.so\nleak:libsherpa-onnx-c-api.so\n";
 }
 
 namespace {
