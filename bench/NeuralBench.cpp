@@ -9,6 +9,7 @@
 //     runtime and the reading dictionary, to load the voice, and to have the
 //     first clause of the preview (the text's first 20 characters) as
 //     samples; then that clause again with the voice loaded (best of three);
+//     with one thread of the ONNX Runtime and with two, twice each;
 //   - for each split of the cores, workers × threads of the ONNX Runtime
 //     (1 × 1, 1 × 2, 2 × 1, 2 × 2), the real-time factor of the whole text:
 //     the workers load the voice, start together, and each reads every
@@ -167,13 +168,13 @@ int Worker(const char* folder, const char* textPath, int threads, std::size_t pa
     return 0;
 }
 
-// neural_bench preview FOLDER TEXT: the first sound of a preview in a new process.
-int Preview(const char* folder, const char* textPath)
+// neural_bench preview FOLDER TEXT THREADS: the first sound of a preview in a new process.
+int Preview(const char* folder, const char* textPath, int threads)
 {
     const double start = Now();
     const std::u16string text = ReadText(textPath).substr(0, kPreviewCharacters);
     Loaded loaded;
-    if (!Load(folder, 2, loaded))
+    if (!Load(folder, threads, loaded))
         return 1;
     const std::vector<engine::TextClause> clauses = ClausesOf(text);
     if (clauses.empty())
@@ -188,9 +189,9 @@ int Preview(const char* folder, const char* textPath)
         SpeakClause(*loaded.voice, text, clauses.front());
         warm = std::min(warm, Now() - again);
     }
-    std::printf("preview: first clause %zu samples (%.2f s of audio); new process to its samples %.3f s "
+    std::printf("preview, %d thread(s): first clause %zu samples (%.2f s of audio); new process to its samples %.3f s "
                 "(runtime and dictionary %.3f s, voice %.3f s, the clause %.3f s); with the voice loaded %.3f s\n",
-                samples, static_cast<double>(samples) / loaded.voice->SampleRate(), cold, loaded.frontEndSeconds,
+                threads, samples, static_cast<double>(samples) / loaded.voice->SampleRate(), cold, loaded.frontEndSeconds,
                 loaded.voiceSeconds, first, warm);
     return 0;
 }
@@ -279,8 +280,8 @@ int main(int argc, char** argv)
     if (argc == 7 && std::string(argv[1]) == "worker")
         return Worker(argv[2], argv[3], std::atoi(argv[4]), std::strtoul(argv[5], nullptr, 10),
                       std::strtoul(argv[6], nullptr, 10));
-    if (argc == 4 && std::string(argv[1]) == "preview")
-        return Preview(argv[2], argv[3]);
+    if (argc == 5 && std::string(argv[1]) == "preview")
+        return Preview(argv[2], argv[3], std::atoi(argv[4]));
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr, "usage: neural_bench FOLDER TEXT [ROUNDS]\n");
         return 2;
@@ -291,8 +292,8 @@ int main(int argc, char** argv)
     std::printf("text: %zu UTF-16 units, %zu clauses\n", ReadText(text).size(), ClausesOf(ReadText(text)).size());
     std::fflush(stdout);
     // A new process each time, as choosing a voice starts a worker with it.
-    for (int i = 0; i < 2; ++i) {
-        Child preview = Start({"neural_bench", "preview", folder, text});
+    for (const char* threads : {"1", "2", "1", "2"}) {
+        Child preview = Start({"neural_bench", "preview", folder, text, threads});
         close(preview.in);
         char line[512];
         while (std::fgets(line, sizeof line, preview.out))
