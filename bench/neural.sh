@@ -16,7 +16,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${TEMBRIX_BUILD_DIR:-build}
 corpus=${TEMBRIX_CORPUS_DIR:-../shared/corpus}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} -DTEMBRIX_BENCHMARKS=ON \
+# shellcheck disable=SC2086 # the extra arguments are words
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" -DTEMBRIX_BENCHMARKS=ON \
   ${TEMBRIX_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" --target neural_bench speech_bench tembrix-speech-worker --parallel "$(nproc)" >/dev/null
 work=$(mktemp -d /tmp/tembrix-neural-XXXXXX)
