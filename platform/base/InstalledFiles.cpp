@@ -65,7 +65,8 @@ std::vector<std::string> DataFolders()
 {
     std::vector<std::string> folders;
     auto add = [&](const std::filesystem::path& folder) {
-        // The base directory specification takes relative paths for unset.
+        // A relative path in an XDG variable counts as unset, so that no
+        // data is looked for below whatever the current folder happens to be.
         if (!folder.is_absolute())
             return;
         const std::string path = (folder / "tembrix").lexically_normal().string();
