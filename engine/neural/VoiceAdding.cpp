@@ -1,6 +1,6 @@
 #include "engine/neural/VoiceAdding.h"
 
-#include "platform/base/Utf.h"
+#include "platform/base/OneLine.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -22,24 +22,11 @@ namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
 
-// A name the user reads: UTF-8 without control characters.
-bool IsPlainText(const std::string& text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t length = 0;
-        const char32_t cp = DecodeUtf8At(text, i, length);
-        if (length == 0 || cp < 0x20 || cp == 0x7F)
-            return false;
-        i += length;
-    }
-    return true;
-}
-
 // The parts of a relative path inside an archive or a folder ("./a//b/" is
 // a, b); nullopt for an absolute path, a `..` or a part that is not text.
 std::optional<std::vector<std::string>> PathParts(const std::string& path)
 {
-    if (path.empty() || path[0] == '/' || !IsPlainText(path))
+    if (path.empty() || path[0] == '/' || !IsPlainUtf8Line(path))
         return std::nullopt;
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -138,7 +125,7 @@ public:
     bool Begin(const std::string& name)
     {
         m_result.name = name;
-        if (name.empty() || name[0] == '.' || !IsPlainText(name) || name.find('/') != std::string::npos)
+        if (name.empty() || name[0] == '.' || !IsPlainUtf8Line(name) || name.find('/') != std::string::npos)
             return Fail(VoiceAddProblem::BadName, name);
         m_result.path = m_voicesFolder + "/" + name;
         struct stat info {};

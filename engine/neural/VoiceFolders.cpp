@@ -1,7 +1,7 @@
 #include "engine/neural/VoiceFolders.h"
 
 #include "platform/base/InstalledFiles.h"
-#include "platform/base/Utf.h"
+#include "platform/base/OneLine.h"
 #include "platform/base/WholeFile.h"
 
 #include <algorithm>
@@ -36,20 +36,6 @@ bool IsVocoderName(const std::string& name)
     const std::string lower = Lower(name);
     return lower.find("vocos") != std::string::npos || lower.find("hifigan") != std::string::npos ||
            lower.find("vocoder") != std::string::npos;
-}
-
-// A name the user reads and a voice's id is made of: UTF-8 without control
-// characters.
-bool IsPlainText(const std::string& text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t length = 0;
-        const char32_t cp = DecodeUtf8At(text, i, length);
-        if (length == 0 || cp < 0x20 || cp == 0x7F)
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 // An entry of the folder, as stat() sees it after following links.
@@ -147,7 +133,7 @@ public:
             if (text.empty() || text[0] == '#')
                 continue;
             const std::string where = entry.name + " line " + std::to_string(line);
-            if (!IsPlainText(text))
+            if (!IsPlainUtf8Line(text))
                 return Fail(VoiceFolderProblem::BadNameFile, where + ": not UTF-8 text");
             const std::size_t equals = text.find('=');
             if (equals == std::string::npos)
@@ -169,7 +155,7 @@ public:
 
     void Examine()
     {
-        if (!IsPlainText(m_voice.name)) {
+        if (!IsPlainUtf8Line(m_voice.name)) {
             Fail(VoiceFolderProblem::BadName);
             return;
         }

@@ -14,3 +14,7 @@ bool IsControlOrSeparator(char16_t c);
 // paragraph separator (U+2028, U+2029) becomes a space; runs of spaces
 // become one, and none is left at either end.
 std::u16string AsOneLine(std::u16string_view text);
+
+// Whether `text` is well-formed UTF-8 holding no C0 control character nor DEL:
+// a name a user reads, such as a voice's, fit for one line as it is.
+bool IsPlainUtf8Line(std::string_view text);
