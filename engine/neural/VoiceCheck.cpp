@@ -1,16 +1,14 @@
 #include "engine/neural/VoiceCheck.h"
 
+#include "engine/synthesis/ProgramStart.h"
 #include "platform/base/Utf.h"
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace engine::neural {
 
@@ -62,35 +60,17 @@ private:
 };
 
 // Starts `program --check-voice folder` with its standard error into
-// `messages` and nothing else open: in a group of its own, so that whatever
-// it starts ends with it, with no signal blocked and the usual handlers, as a
-// worker starts. Returns its id, or the error of posix_spawn as a negative.
+// `messages`, in a group of its own, so that whatever it starts ends with it.
+// Returns its id, or the error of posix_spawn as a negative.
 pid_t StartChecker(const std::string& program, const std::string& folder, int messages)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, messages, 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t usual;
-    sigemptyset(&usual);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD})
-        sigaddset(&usual, signal);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &usual);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(kCheckVoiceOption),
-                    const_cast<char*>(folder.c_str()), nullptr};
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -spawned;
+    ProgramStart start;
+    start.arguments = {program, kCheckVoiceOption, folder};
+    start.standard[0] = kNullDescriptor;
+    start.standard[1] = kNullDescriptor;
+    start.standard[2] = messages;
+    start.ownGroup = true;
+    return StartProgram(start);
 }
 
 enum class Watched { Ended, OutOfTime, Interrupted, PollFailed };

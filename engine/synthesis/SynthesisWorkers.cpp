@@ -1,6 +1,7 @@
 #include "engine/synthesis/SynthesisWorkers.h"
 
 #include "engine/BuildIdentity.h"
+#include "engine/synthesis/ProgramStart.h"
 #include "platform/base/InstalledFiles.h"
 
 #include <algorithm>
@@ -8,14 +9,11 @@
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace engine {
 
@@ -77,33 +75,13 @@ bool SynthesisWorkers::Start(Worker& worker)
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The worker's end becomes its descriptor 0; every other descriptor of
-    // this program is closed on exec.
-    posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // The worker starts with no signal blocked and the usual handlers,
-    // whatever this thread has blocked or this program has set.
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t usual;
-    sigemptyset(&usual);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD})
-        sigaddset(&usual, signal);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &usual);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    const std::string parent = std::to_string(getpid());
-    char* argv[] = {const_cast<char*>(m_program.c_str()), const_cast<char*>(parent.c_str()), nullptr};
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, m_program.c_str(), &actions, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    // The worker's end becomes its descriptor 0.
+    ProgramStart start;
+    start.arguments = {m_program, std::to_string(getpid())};
+    start.standard[0] = ends[1];
+    const pid_t pid = StartProgram(start);
     close(ends[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         close(ends[0]);
         return false;
     }
