@@ -12,10 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -265,60 +262,28 @@ TEST(EpubTextTest, NamesAreTheMarkupsOwnTextCutTo1000Characters)
 
 namespace {
 
-// AddressSanitizer and ThreadSanitizer reserve terabytes of address space for
-// their shadow memory: under them only the time is bounded, and the plain
-// build bounds the memory.
-// There the books are a tenth as large, to keep within the tests' time.
+// Under AddressSanitizer and ThreadSanitizer, which bound only the child's
+// time (RunInBoundedChild), the books are a tenth as large, to keep within
+// the tests' time.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kMemoryLimited = false;
 constexpr std::uint64_t kShrunk = 10;
 #else
-constexpr bool kMemoryLimited = true;
 constexpr std::uint64_t kShrunk = 1;
 #endif
 
 // Reads `book` in a child process allowed `memoryBytes` of address space,
 // its messages going to a file; a summary of what it read, or why it failed.
-std::string ReadInChild(const std::string& book, std::uint64_t limit, rlim_t memoryBytes, const TempDir& dir)
+std::string ReadInChild(const std::string& book, std::uint64_t limit, unsigned long long memoryBytes, const TempDir& dir)
 {
     const std::string messages = (dir / "messages").string();
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        const int file = open(messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(file, STDOUT_FILENO);
-        dup2(file, STDERR_FILENO);
-        const rlimit memory{memoryBytes, memoryBytes};
-        if (kMemoryLimited)
-            setrlimit(RLIMIT_AS, &memory);
-        const EpubText read = ReadEpubText(book, limit);
-        std::string summary = "problem " + std::to_string(static_cast<int>(read.problem)) + ", " +
-                              std::to_string(read.text.size()) + " units, title " + Utf16ToUtf8(read.title) +
-                              ", chapters " + Chapters(read);
-        (void)!write(fds[1], summary.data(), summary.size());
-        _exit(0);
-    }
-    close(fds[1]);
-    // A generous bound that stops a regression rather than timing the reader.
-    bool ended = false;
-    int status = 0;
-    WaitUntil([&] { return ended = waitpid(child, &status, WNOHANG) == child; }, 120);
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
-    std::string summary;
-    char buffer[4096];
-    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;)
-        summary.append(buffer, static_cast<std::size_t>(got));
-    close(fds[0]);
-    if (!ended)
-        return "still reading after 120 s";
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "the reader died (" + std::to_string(status) + ")";
+    const std::string summary = RunInBoundedChild(
+        [&] {
+            const EpubText read = ReadEpubText(book, limit);
+            return "problem " + std::to_string(static_cast<int>(read.problem)) + ", " +
+                   std::to_string(read.text.size()) + " units, title " + Utf16ToUtf8(read.title) + ", chapters " +
+                   Chapters(read);
+        },
+        memoryBytes, messages);
     const std::string printed = ReadBytes(messages);
     return summary + (printed.empty() ? "" : "; printed: " + printed.substr(0, 200));
 }

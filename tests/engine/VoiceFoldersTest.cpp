@@ -9,23 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace engine::neural;
 using namespace testsupport;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kMemoryLimited = false;  // the sanitizers reserve far more address space
-#else
-constexpr bool kMemoryLimited = true;
-#endif
 
 const char* ProblemName(VoiceFolderProblem problem)
 {
@@ -108,37 +99,7 @@ void Make(const std::filesystem::path& folder, const std::string& spec)
 // stops the child and says so rather than the test.
 std::string InChild(const std::function<std::string()>& look)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        const rlimit memory{rlim_t{512} << 20, rlim_t{512} << 20};
-        if (kMemoryLimited)
-            setrlimit(RLIMIT_AS, &memory);
-        const std::string summary = look();
-        (void)!write(fds[1], summary.data(), summary.size());
-        _exit(0);
-    }
-    close(fds[1]);
-    int status = 0;
-    bool ended = false;
-    WaitUntil([&] { return ended = waitpid(child, &status, WNOHANG) == child; }, 120);
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
-    std::string summary;
-    char buffer[4096];
-    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;)
-        summary.append(buffer, static_cast<std::size_t>(got));
-    close(fds[0]);
-    if (!ended)
-        return "still looking after 120 s";
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "the child failed with status " + std::to_string(status);
-    return summary;
+    return RunInBoundedChild(look, 512ULL << 20);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/Process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,6 +175,52 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
     waitpid(pid, &status, 0);
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+std::string RunInBoundedChild(const std::function<std::string()>& work, unsigned long long memoryBytes,
+                              const std::string& messagesPath)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr bool kMemoryLimited = false;
+#else
+    constexpr bool kMemoryLimited = true;
+#endif
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        if (!messagesPath.empty()) {
+            const int file = open(messagesPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(file, STDOUT_FILENO);
+            dup2(file, STDERR_FILENO);
+        }
+        const rlimit memory{memoryBytes, memoryBytes};
+        if (kMemoryLimited)
+            setrlimit(RLIMIT_AS, &memory);
+        const std::string summary = work();
+        (void)!write(fds[1], summary.data(), summary.size());
+        _exit(0);
+    }
+    close(fds[1]);
+    bool ended = false;
+    int status = 0;
+    WaitUntil([&] { return ended = waitpid(child, &status, WNOHANG) == child; }, 120);
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    std::string summary;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;)
+        summary.append(buffer, static_cast<std::size_t>(got));
+    close(fds[0]);
+    if (!ended)
+        return "still running after 120 s";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the child failed with status " + std::to_string(status);
+    return summary;
 }
 
 }  // namespace testsupport

@@ -35,4 +35,14 @@ int WaitForExit(int pid);
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& input,
                          const std::map<std::string, std::string>& environment = {});
 
+// Runs `work` in a forked child allowed `memoryBytes` of address space and two
+// minutes, so that hostile input that made it read a huge file whole or wait
+// on a pipe stops the child and says so, rather than the test. Its output and
+// messages go to `messagesPath` when one is given. Returns what `work`
+// returned, or why there is nothing. AddressSanitizer and ThreadSanitizer
+// reserve terabytes of address space for their shadow memory: under them only
+// the time is bounded.
+std::string RunInBoundedChild(const std::function<std::string()>& work, unsigned long long memoryBytes,
+                              const std::string& messagesPath = {});
+
 }  // namespace testsupport
