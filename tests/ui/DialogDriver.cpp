@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -121,10 +122,17 @@ bool AnswerFileDialog(const std::function<void(QFileDialog*)>& answer, const std
     return answered;
 }
 
+void EnterFileName(QFileDialog* dialog, const QString& path)
+{
+    dialog->selectFile(path);
+    if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        field->setText(path);
+}
+
 std::function<void(QFileDialog*)> ChooseFile(const QString& path)
 {
     return [path](QFileDialog* dialog) {
-        dialog->selectFile(path);
+        EnterFileName(dialog, path);
         static_cast<QDialog*>(dialog)->accept();
     };
 }

@@ -53,6 +53,11 @@ std::vector<MessageBoxSeen> WaitForMessageBoxes(std::size_t count, int timeoutMs
 // reject). Returns whether a file dialog was seen.
 bool AnswerFileDialog(const std::function<void(QFileDialog*)>& answer, const std::function<void()>& trigger);
 
+// Puts `path` into the dialog's file name field, as a user types it there.
+// QFileDialog::selectFile alone leaves that field as it is once it has the
+// focus, which it may have by the time the dialog is first seen.
+void EnterFileName(QFileDialog* dialog, const QString& path);
+
 // A file dialog answer: choose `path` and accept.
 std::function<void(QFileDialog*)> ChooseFile(const QString& path);
 

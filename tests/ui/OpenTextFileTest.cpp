@@ -169,7 +169,7 @@ TEST(OpenTextFileTest, FilesThatCannotBeOpenedAreReportedAndTheTextStays)
             if (dropRights)
                 setfsuid(65534);
             const auto boxes = OpenWith(dlg, [&](QFileDialog* d) {
-                d->selectFile(Q(row.path));
+                EnterFileName(d, Q(row.path));
                 if (row.removeAfterChoosing)
                     QObject::connect(d, &QDialog::accepted, [&] { std::filesystem::remove(row.path); });
                 static_cast<QDialog*>(d)->accept();
@@ -346,7 +346,7 @@ TEST(OpenTextFileTest, ANovelOpensWhileTheWindowAnswersAndTakesNoInputUntilItIsI
             inputTakenMeanwhile |= window->isEnabled() || !cursor || cursor->shape() != Qt::WaitCursor;
         });
         const auto boxes = OpenWith(dlg, [&](QFileDialog* d) {
-            d->selectFile(Q(dir / "novel.txt"));
+            EnterFileName(d, Q(dir / "novel.txt"));
             heartbeat.start();
             static_cast<QDialog*>(d)->accept();
         });

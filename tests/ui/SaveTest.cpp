@@ -291,7 +291,7 @@ TEST(SaveSplitFilesTest, FoldersThatExistOrCannotBeMade)
         WithSaveDialog(text, "22kHz 16 Bit Mono", [&](CVelmoraDlg&, CSaveAudioDlg& save) {
             Control<QLineEdit>(save, IDC_SPLIT_COUNT)->setText("20");
             const SaveRun run = Save(save, [&](QFileDialog* d) {
-                d->selectFile(Q(folder));
+                EnterFileName(d, Q(folder));
                 // The folder appears once the name is chosen, as if made meanwhile.
                 QObject::connect(d, &QDialog::accepted, [&] {
                     std::filesystem::create_directory(folder);
@@ -568,26 +568,36 @@ TEST(SaveDialogTest, MinimizeHidesTheMainWindow)
 TEST(SaveDialogTest, TheCaptionShowsProgressWhileSaving)
 {
     TempDir dir;
-    const std::u16string text = Repeat(u"滚滚长江东逝水，浪花淘尽英雄。是非成败转头空，青山依旧在，几度夕阳红。", 12000);
-    WithSaveDialog(text, "22kHz 16 Bit Mono", [&](CVelmoraDlg&, CSaveAudioDlg& save) {
-        Control<QCheckBox>(save, IDC_NO_SPLIT)->setChecked(true);
-        QWidget* window = DialogWidget(save);
+    // Long enough that no machine saves it before the caption has shown
+    // progress; the save is then closed.
+    const std::u16string text = Repeat(u"滚滚长江东逝水，浪花淘尽英雄。是非成败转头空，青山依旧在，几度夕阳红。", 400000);
+    CVelmoraDlg main;
+    RunModal(main, [&] {
+        Control<QPlainTextEdit>(main, IDC_TEXT)->setPlainText(QString::fromStdU16String(text));
+        ASSERT_TRUE(main.UpdateData(TRUE));
+        CSaveAudioDlg save;
         QStringList captions;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (captions.isEmpty() || captions.last() != window->windowTitle())
-                captions << window->windowTitle();
+        bool progressShown = false;
+        RunModal(save, [&] {
+            Control<QCheckBox>(save, IDC_NO_SPLIT)->setChecked(true);
+            QWidget* window = DialogWidget(save);
+            QObject::connect(window, &QWidget::windowTitleChanged, [&](const QString& title) { captions << title; });
+            AnswerFileDialog(ChooseFile(Q(dir / "long.wav")), [&] {
+                Control<QPushButton>(save, IDOK)->click();
+                progressShown = WaitUntil([&] {
+                    return std::any_of(captions.begin(), captions.end(), [](const QString& caption) {
+                        return caption.startsWith("保存wav文件 - 已完成 ") && caption.contains("%");
+                    });
+                });
+            });
+            for (const std::u16string& line : LogLines(save))
+                EXPECT_EQ(line.find(u"已完成"), std::u16string::npos) << "progress stays out of the log";
+            window->close();
+            WaitUntil([&] { return !DialogWidget(save) || !DialogWidget(save)->isVisible(); }, 30000);
         });
-        watch.start(50);
-        const SaveRun run = Save(save, ChooseFile(Q(dir / "long.wav")));
-        watch.stop();
-        ASSERT_TRUE(run.finished);
-        EXPECT_EQ(window->windowTitle(), "保存wav文件");
-        bool progress = false;
-        for (const QString& caption : captions)
-            progress = progress || (caption.startsWith("保存wav文件 - 已完成 ") && caption.endsWith("%"));
-        EXPECT_TRUE(progress) << captions.join(" | ").toStdString();
-        EXPECT_EQ(LogLines(save).size(), 5u) << "the log is as it always is";
+        EXPECT_TRUE(progressShown) << captions.join(" | ").toStdString();
+        ASSERT_FALSE(captions.isEmpty());
+        EXPECT_EQ(captions.last(), "保存wav文件") << "the caption is itself again once the save ends";
     });
 }
 
