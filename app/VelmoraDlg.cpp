@@ -18,6 +18,7 @@ BEGIN_MESSAGE_MAP(CVelmoraDlg, CDialogEx)
     ON_BN_CLICKED(IDC_CLEAR, &CVelmoraDlg::OnBnClickedClear)
     ON_BN_CLICKED(IDC_MORE, &CVelmoraDlg::OnBnClickedMore)
     ON_MESSAGE(WM_REPORT_READING_DICTIONARY, &CVelmoraDlg::OnReportReadingDictionary)
+    ON_MESSAGE(WM_REPORT_NATURAL_VOICES, &CVelmoraDlg::OnReportNaturalVoices)
 END_MESSAGE_MAP()
 
 CVelmoraDlg::CVelmoraDlg(CWnd* pParent) : CDialogEx(IDD, pParent)
@@ -75,6 +76,7 @@ BOOL CVelmoraDlg::OnInitDialog()
         return FALSE;
     // Told once the window is up, over it.
     PostMessage(WM_REPORT_READING_DICTIONARY);
+    PostMessage(WM_REPORT_NATURAL_VOICES);
 
     UpdateData(FALSE);
     return TRUE;  // the first control with a tab stop, "试听", gets the focus

@@ -87,6 +87,8 @@ protected:
     HRESULT ChangeVoice();
     // Tells the user when the Mandarin reading dictionary cannot be loaded.
     afx_msg LRESULT OnReportReadingDictionary(WPARAM wParam, LPARAM lParam);
+    // Tells the user, once a run, of the natural voices that are not offered.
+    afx_msg LRESULT OnReportNaturalVoices(WPARAM wParam, LPARAM lParam);
     afx_msg void OnBnClickedClear();
     afx_msg void OnBnClickedMore();
 
@@ -104,6 +106,7 @@ inline constexpr const WCHAR* kSpeechStartFailure = u"Error initializing speech 
 
 // Posted by the main dialog to itself when it opens.
 inline constexpr UINT WM_REPORT_READING_DICTIONARY = WM_APP + 2;
+inline constexpr UINT WM_REPORT_NATURAL_VOICES = WM_APP + 3;
 
 // The main dialog, for the code that reaches it from elsewhere. Set once, when
 // the dialog opens; never cleared.

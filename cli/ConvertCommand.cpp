@@ -6,6 +6,7 @@
 #include "cli/DictionaryReport.h"
 #include "cli/FailureText.h"
 #include "cli/Interruption.h"
+#include "cli/NaturalVoiceNotes.h"
 #include "cli/OutputNames.h"
 #include "cli/OutputPlan.h"
 #include "cli/ResumeSettings.h"
@@ -56,8 +57,13 @@ VoiceSetup SetUpVoice(const ConvertOptions& options)
     if (voices.empty())
         return {nullptr, {}, "no voice is installed; install espeak-ng-data", kExitNoEngine};
     std::optional<engine::VoiceInfo> chosen = voices.front();
-    if (!options.voice.empty() && !(chosen = engine::FindVoice(options.voice)))
+    if (!options.voice.empty() && !(chosen = engine::FindVoice(options.voice))) {
+        if (Interruption())
+            return {nullptr, {}, "stopped while the natural voices were checked", kExitInterrupted + Interruption()};
+        if (const std::string why = WhyNaturalVoiceIsNotOffered(options.voice); !why.empty())
+            return {nullptr, {}, why, kExitNoEngine};
         return {nullptr, {}, "there is no voice \"" + options.voice + "\"; `tembrix-cli voices` lists them", kExitUsage};
+    }
     const std::optional<engine::AudioFormat> format = FindFormat(options.format);
     if (!format)
         return {nullptr, {}, "there is no format \"" + options.format + "\"; `tembrix-cli formats` lists them",
@@ -241,6 +247,9 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
 {
     if (const std::optional<Refusal> refusal = CheckOptions(options))
         return Refuse(*refusal, messages);
+    // From here on Ctrl-C stops cleanly: the checks of natural voices that
+    // finding the voice may make, and then each input.
+    CatchInterruptions();
     VoiceSetup setup = SetUpVoice(options);
     if (!setup.voice)
         return Refuse({setup.error, setup.status}, messages);
@@ -248,7 +257,6 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& m
     Conversion conversion(options, std::move(setup), out, messages);
     if (!conversion.ReadSharedDictionaries())
         return kExitBadInput;
-    CatchInterruptions();
     int status = kExitOk;
     for (const std::string& input : options.inputs) {
         if (Interruption())

@@ -6,10 +6,12 @@
 #include "cli/Commands.h"
 #include "cli/FailureText.h"
 #include "cli/Interruption.h"
+#include "cli/NaturalVoiceNotes.h"
 #include "engine/neural/VoiceAdding.h"
 #include "engine/neural/VoiceCheckCache.h"
 #include "engine/neural/VoiceFolders.h"
 #include "engine/synthesis/SynthesisWorkers.h"
+#include "engine/voice/NaturalVoices.h"
 #include "platform/base/PathText.h"
 
 #include <cerrno>
@@ -24,7 +26,7 @@ namespace neural = engine::neural;
 
 // Loading a large model on a busy machine takes seconds; a check that takes
 // minutes is a hang.
-constexpr std::chrono::milliseconds kCheckLimit{120000};
+constexpr std::chrono::milliseconds kCheckLimit = engine::kNaturalVoiceCheckLimit;
 
 // A voice's id on the command line: stable as long as its folder's name is.
 std::string VoiceId(const neural::VoiceFolder& voice)
@@ -179,6 +181,18 @@ std::string Shown(const std::string& text)
     return shown;
 }
 
+// "usable", and the front end's syllables the voice cannot say, if any.
+std::string UsableState(const neural::VoiceCheck& check)
+{
+    const std::vector<std::string>& unmapped = check.report.unmappedSyllables;
+    if (unmapped.empty())
+        return "usable";
+    std::string state = "usable (it cannot say " + std::to_string(unmapped.size()) + " of the syllables read:";
+    for (std::size_t i = 0; i < unmapped.size() && i < 20; ++i)
+        state += " " + unmapped[i];
+    return state + (unmapped.size() > 20 ? " …)" : ")");
+}
+
 // One line of --all and --check: ID, name, family, whether it can be used or
 // why not, folder.
 void ListFolder(const neural::VoiceFolder& voice, const std::optional<neural::VoiceCheck>& check, std::ostream& out)
@@ -188,7 +202,7 @@ void ListFolder(const neural::VoiceFolder& voice, const std::optional<neural::Vo
     if (!voice.Recognised())
         out << "not usable: " << Shown(FolderReason(voice));
     else if (check && check->usable)
-        out << "usable";
+        out << Shown(UsableState(*check));
     else if (check)
         out << "not usable: " << CheckReason(*check);
     out << '\t' << Shown(voice.path) << '\n';
@@ -218,6 +232,8 @@ int RunAdd(const VoicesOptions& options, std::ostream& out, std::ostream& messag
     WriteCache(cache, messages);
     out << "added the " << neural::VoiceFamilyName(added.voice.family) << " voice " << PathForDisplay(VoiceId(added.voice))
         << " (" << PathForDisplay(DisplayName(added.voice)) << ") in " << PathForDisplay(added.path) << '\n';
+    if (const std::string state = UsableState(added.check); state != "usable")
+        messages << "tembrix-cli: warning: " << PathForDisplay(VoiceId(added.voice)) << " is " << state << '\n';
     return kExitOk;
 }
 
@@ -261,6 +277,60 @@ int RunList(bool again, std::ostream& out, std::ostream& messages)
 }
 
 }  // namespace
+
+void FindNaturalVoicesAsTheCommandLineDoes()
+{
+    engine::NaturalVoiceSearch search;
+    search.bound.reset();
+    search.keepChecks = true;
+    search.interrupted = Interrupted;
+    engine::SetNaturalVoiceSearch(std::move(search));
+}
+
+std::vector<std::string> UnofferedNaturalVoices()
+{
+    const engine::NaturalVoiceList& found = engine::NaturalVoices();
+    std::vector<std::string> notes;
+    if (found.noWorker)
+        notes.push_back("natural voices are not offered: " + WorkerProgramProblem(*found.noWorker));
+    for (const neural::VoiceFolder& voice : found.unrecognised)
+        notes.push_back(PathForDisplay(voice.path) + " is no natural voice: " + FolderReason(voice));
+    for (const auto& [voice, check] : found.failed)
+        notes.push_back("the natural voice " + PathForDisplay(VoiceId(voice)) + " cannot be used: " + CheckReason(check));
+    for (const neural::VoiceFolder& voice : found.notChecked)
+        notes.push_back("the natural voice " + PathForDisplay(VoiceId(voice)) +
+                        " was not checked (stopped); tembrix-cli voices --check checks it");
+    if (found.cacheError != 0)
+        notes.push_back("the checks of natural voices could not be kept in " +
+                        PathForDisplay(neural::VoiceCheckCachePath()) + " (" + SystemSays(found.cacheError) +
+                        "); they will be made again");
+    return notes;
+}
+
+std::string WhyNaturalVoiceIsNotOffered(const std::string& id)
+{
+    if (id.rfind("neural:", 0) != 0)
+        return {};
+    const engine::NaturalVoiceList& found = engine::NaturalVoices();
+    // The folder an id names: "neural:NAME", or "neural:NAME:SPEAKER".
+    auto named = [&](const neural::VoiceFolder& voice) {
+        const std::string own = VoiceId(voice);
+        return id == own || id.rfind(own + ":", 0) == 0;
+    };
+    const std::string voice = "the natural voice " + PathForDisplay(id);
+    for (const auto& [folder, check] : found.failed)
+        if (named(folder))
+            return voice + " cannot be used: " + CheckReason(check);
+    for (const neural::VoiceFolder& folder : found.unrecognised)
+        if (named(folder))
+            return voice + " cannot be used: " + FolderReason(folder);
+    for (const neural::VoiceFolder& folder : found.notChecked)
+        if (named(folder))
+            return voice + " was not checked";
+    if (found.noWorker)
+        return "natural voices cannot be used: " + WorkerProgramProblem(*found.noWorker);
+    return {};
+}
 
 bool AsksForNaturalVoices(const VoicesOptions& options)
 {

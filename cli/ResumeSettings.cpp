@@ -51,9 +51,9 @@ RunSettings ConversionSettings(const ConvertOptions& options, const SaveRequest&
     const engine::VoiceInfo voice = request.voice ? request.voice->CurrentVoice() : engine::VoiceInfo{};
     std::string cut = options.chapters ? "chapters, " : "";
     cut += "every " + std::to_string(request.splitCount) + " characters";
-    return {
+    RunSettings settings = {
         {"text", text.Text() + " (" + std::to_string(request.text.size()) + " units)"},
-        {"voice", voice.engineVoice},
+        {"voice", voice.natural ? voice.id : voice.engineVoice},
         {"format", options.format},
         {"rate", std::to_string(options.rate)},
         {"volume", std::to_string(options.volume)},
@@ -64,6 +64,15 @@ RunSettings ConversionSettings(const ConvertOptions& options, const SaveRequest&
         {"subtitles", options.subtitles.empty() ? "none" : options.subtitles},
         {"reading data", voice.readsThroughFrontEnd ? FileFingerprint(reading::DictionaryPath()) : "none"},
     };
+    // A natural voice is its model and the files it is read with: a voice
+    // replaced under the same name is another voice.
+    if (voice.natural) {
+        std::string files;
+        for (const std::string& path : voice.natural->files)
+            files += (files.empty() ? "" : " ") + FileFingerprint(path);
+        settings.push_back({"voice files", files});
+    }
+    return settings;
 }
 
 std::optional<ResumeRefused> ResumeRefusal(const std::string& shownFolder, const std::u16string& folder,

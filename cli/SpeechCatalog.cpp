@@ -1,6 +1,8 @@
 #include "cli/SpeechCatalog.h"
 
 #include "cli/Commands.h"
+#include "cli/Interruption.h"
+#include "cli/NaturalVoiceNotes.h"
 #include "engine/files/FileTypes.h"
 #include "engine/voice/VoiceCatalog.h"
 #include "platform/base/Utf.h"
@@ -44,14 +46,16 @@ std::string FileTypeNames()
 
 int RunVoices(std::ostream& out, std::ostream& messages)
 {
-    const std::vector<engine::VoiceInfo>& voices = engine::InstalledVoices();
-    if (voices.empty()) {
+    CatchInterruptions();  // the checks of natural voices stop cleanly
+    if (engine::InstalledVoices().empty()) {
         messages << "tembrix-cli: no voice is installed; install espeak-ng-data.\n";
         return kExitNoEngine;
     }
-    for (const engine::VoiceInfo& voice : voices)
+    for (const engine::VoiceInfo& voice : engine::OfferedVoices())
         out << voice.id << '\t' << Utf16ToUtf8(voice.chineseName) << '\n';
-    return kExitOk;
+    for (const std::string& note : UnofferedNaturalVoices())
+        messages << "tembrix-cli: warning: " << note << '\n';
+    return Interruption() ? kExitInterrupted + Interruption() : kExitOk;
 }
 
 int RunFormats(std::ostream& out)

@@ -1,6 +1,7 @@
 // tembrix-cli: Tembrix's engines from a terminal, without a window.
 
 #include "cli/Commands.h"
+#include "cli/NaturalVoiceNotes.h"
 #include "cli/SpeechCatalog.h"
 
 #include <CLI/CLI.hpp>
@@ -93,7 +94,8 @@ void AddVoices(CLI::App& app, cli::VoicesOptions& options, int& status)
 {
     CLI::App* voices = app.add_subcommand(
         "voices",
-        "List the voices, one a line as ID<TAB>NAME, the default first. Natural voices are folders in "
+        "List the voices, one a line as ID<TAB>NAME, the default first, then the natural voices that can be used "
+        "(neural:NAME, or neural:NAME:SPEAKER for each speaker of a model of several). Natural voices are folders in "
         "voices/ of $XDG_DATA_HOME/tembrix (~/.local/share/tembrix), of the program's share/tembrix and of each "
         "folder of $XDG_DATA_DIRS; each is checked once, in a process of its own, before it is used (the checks "
         "are kept in $XDG_CACHE_HOME/tembrix, ~/.cache/tembrix).");
@@ -130,6 +132,7 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     app.set_version_flag("--version", "tembrix-cli " TEMBRIX_VERSION);
     app.footer(kExitStatuses);
+    cli::FindNaturalVoicesAsTheCommandLineDoes();
 
     int status = cli::kExitOk;
     cli::ConvertOptions convertOptions;

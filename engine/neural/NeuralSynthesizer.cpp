@@ -234,6 +234,12 @@ Result<NeuralPiece> NeuralSynthesizer::Speak(std::u16string_view piece, std::u16
                                              std::u16string_view after, const reading::UserDictionary* words,
                                              int speaker, double speed) const
 {
+    return Speak(SpeakInContext(*m_reader, piece, before, after, words), speaker, speed);
+}
+
+Result<NeuralPiece> NeuralSynthesizer::Speak(const std::vector<reading::SpokenPart>& parts, int speaker,
+                                             double speed) const
+{
     NeuralPiece out;
     std::string text;  // for the voice, not yet said
     auto say = [&]() -> Result<> {
@@ -245,7 +251,7 @@ Result<NeuralPiece> NeuralSynthesizer::Speak(std::u16string_view piece, std::u16
             out.speech.push_back({NeuralSpeech::Kind::Samples, std::move(samples).Value(), {}});
         return {};
     };
-    for (const reading::SpokenPart& part : SpeakInContext(*m_reader, piece, before, after, words)) {
+    for (const reading::SpokenPart& part : parts) {
         if (part.language == reading::SpokenPart::Language::Mandarin) {
             const std::string said = VoiceText(part.text, part.wordStarts, out.unsaid);
             if (!said.empty())

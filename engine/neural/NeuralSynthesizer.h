@@ -98,6 +98,10 @@ public:
     // `speed` (1 the model's own).
     Result<NeuralPiece> Speak(std::u16string_view piece, std::u16string_view before, std::u16string_view after,
                               const reading::UserDictionary* words, int speaker, double speed) const;
+    // The same for what the front end has made of a piece already: its
+    // Mandarin said by the voice, its Latin words by the voice where its
+    // lexicon has every one of them (Kokoro's always), else left for eSpeak NG.
+    Result<NeuralPiece> Speak(const std::vector<reading::SpokenPart>& parts, int speaker, double speed) const;
 
     // What the voice is sent for the front end's Mandarin text ("yin2 hang2,
     // hang2 zhang3.", with the words' starts: reading::SpokenPart): a

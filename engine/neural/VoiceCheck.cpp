@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <algorithm>
 #include <fcntl.h>
+#include <sstream>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,44 +45,59 @@ std::string LastLine(std::string messages)
     return plain;
 }
 
-// What the checker wrote to its standard error, of which only the end is
-// kept, however much it wrote.
-class KeptMessages {
-public:
-    void Keep(const char* bytes, std::size_t size)
-    {
-        m_kept.append(bytes, size);
-        if (m_kept.size() > 2 * kKeptMessages)
-            m_kept.erase(0, m_kept.size() - kKeptMessages);
-    }
-    const std::string& Text() const { return m_kept; }
-
-private:
-    std::string m_kept;
-};
-
-// Starts `program --check-voice folder` with its standard error into
-// `messages`, in a group of its own, so that whatever it starts ends with it.
-// Returns its id, or the error of posix_spawn as a negative.
-pid_t StartChecker(const std::string& program, const std::string& folder, int messages)
+// Starts `program --check-voice folder` with its standard output into
+// `report` and its standard error into `messages`, in a group of its own, so
+// that whatever it starts ends with it. Returns its id, or the error of
+// posix_spawn as a negative.
+pid_t StartChecker(const std::string& program, const std::string& folder, int report, int messages)
 {
     ProgramStart start;
     start.arguments = {program, kCheckVoiceOption, folder};
     start.standard[0] = kNullDescriptor;
-    start.standard[1] = kNullDescriptor;
+    start.standard[1] = report;
     start.standard[2] = messages;
     start.ownGroup = true;
     return StartProgram(start);
 }
 
+// What the checker writes on one of its pipes, of which a bounded part is
+// kept: the end of its messages, the start of its report.
+struct CheckerPipe {
+    int fd = -1;
+    bool open = true;
+    bool keepEnd = true;  // the messages' end; else the report's start
+    std::string kept;
+
+    void Keep(const char* bytes, std::size_t size)
+    {
+        if (keepEnd) {
+            kept.append(bytes, size);
+            if (kept.size() > 2 * kKeptMessages)
+                kept.erase(0, kept.size() - kKeptMessages);
+        } else {
+            kept.append(bytes, std::min(size, kVoiceReportLimit - std::min(kept.size(), kVoiceReportLimit)));
+        }
+    }
+    // Reads what is there; a pipe that ends or fails is closed.
+    void ReadSome()
+    {
+        char buffer[1024];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got > 0)
+            Keep(buffer, static_cast<std::size_t>(got));
+        else if (got == 0 || errno != EINTR)
+            open = false;
+    }
+};
+
 enum class Watched { Ended, OutOfTime, Interrupted, PollFailed };
 
-// Keeps what the checker `pid` writes into `messages` until it ends, the
+// Keeps what the checker `pid` writes into its pipes until it ends, the
 // deadline passes or `interrupted` says so. An ended checker is seen but not
 // yet reaped, so that its group's id is still its own when whatever it left
-// running is stopped. `open` tells whether its messages are still open.
-Watched WatchChecker(pid_t pid, int messages, std::chrono::steady_clock::time_point deadline,
-                     const std::function<bool()>& interrupted, KeptMessages& kept, bool& open)
+// running is stopped.
+Watched WatchChecker(pid_t pid, CheckerPipe (&pipes)[2], std::chrono::steady_clock::time_point deadline,
+                     const std::function<bool()>& interrupted)
 {
     // The time to wait at most before looking again: the time left, in
     // slices short enough to notice an interruption soon.
@@ -92,21 +109,23 @@ Watched WatchChecker(pid_t pid, int messages, std::chrono::steady_clock::time_po
         return interrupted ? std::min(ms, 100) : ms;
     };
     for (;;) {
-        if (open) {
-            pollfd wait{messages, POLLIN, 0};
-            const int ready = poll(&wait, 1, left());
+        pollfd waits[2];
+        nfds_t count = 0;
+        CheckerPipe* polled[2];
+        for (CheckerPipe& pipe : pipes)
+            if (pipe.open) {
+                polled[count] = &pipe;
+                waits[count++] = {pipe.fd, POLLIN, 0};
+            }
+        if (count > 0) {
+            const int ready = poll(waits, count, left());
             if (ready < 0 && errno != EINTR)
                 return Watched::PollFailed;
-            if (ready > 0) {
-                char buffer[1024];
-                const ssize_t got = read(messages, buffer, sizeof buffer);
-                if (got > 0)
-                    kept.Keep(buffer, static_cast<std::size_t>(got));
-                else if (got == 0 || errno != EINTR)
-                    open = false;
-            }
+            for (nfds_t i = 0; ready > 0 && i < count; ++i)
+                if (waits[i].revents != 0)
+                    polled[i]->ReadSome();
         } else {
-            // Its messages are closed; it is ending, or has closed them and
+            // Its pipes are closed; it is ending, or has closed them and
             // goes on: waited for until the limit.
             poll(nullptr, 0, std::min(left(), 10));
         }
@@ -123,16 +142,16 @@ Watched WatchChecker(pid_t pid, int messages, std::chrono::steady_clock::time_po
 // What an ended checker wrote just before it ended is still in the pipe, and
 // its last line with it. Only what is there now is read, and no more than a
 // pipe holds, in case something it left behind goes on writing.
-void KeepWhatIsLeft(int messages, KeptMessages& kept)
+void KeepWhatIsLeft(CheckerPipe& pipe)
 {
-    fcntl(messages, F_SETFL, O_NONBLOCK);
+    fcntl(pipe.fd, F_SETFL, O_NONBLOCK);
     char buffer[1024];
     for (int block = 0; block < 1024; ++block) {
-        const ssize_t got = read(messages, buffer, sizeof buffer);
+        const ssize_t got = read(pipe.fd, buffer, sizeof buffer);
         if (got <= 0 && !(got < 0 && errno == EINTR))
             break;
         if (got > 0)
-            kept.Keep(buffer, static_cast<std::size_t>(got));
+            pipe.Keep(buffer, static_cast<std::size_t>(got));
     }
 }
 
@@ -151,30 +170,65 @@ int StopAndReap(pid_t pid, bool ended)
 
 }  // namespace
 
+VoiceReport ParseVoiceReport(const std::string& text)
+{
+    VoiceReport report;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string key;
+        fields >> key;
+        unsigned number = 0;
+        if (key == "sample-rate" && fields >> number)
+            report.sampleRate = number;
+        else if (key == "speakers" && fields >> number)
+            report.speakers = number;
+        else if (key == "unmapped")
+            for (std::string syllable; fields >> syllable;)
+                report.unmappedSyllables.push_back(syllable);
+    }
+    return report;
+}
+
 VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std::chrono::milliseconds limit,
                       const std::function<bool()>& interrupted)
 {
     VoiceCheck check;
+    int report[2];
     int messages[2];
-    if (pipe2(messages, O_CLOEXEC) != 0) {
+    if (pipe2(report, O_CLOEXEC) != 0) {
         check.startError = errno;
         return check;
     }
-    const pid_t pid = StartChecker(program, folder, messages[1]);
+    if (pipe2(messages, O_CLOEXEC) != 0) {
+        check.startError = errno;
+        close(report[0]);
+        close(report[1]);
+        return check;
+    }
+    const pid_t pid = StartChecker(program, folder, report[1], messages[1]);
+    close(report[1]);
     close(messages[1]);
-    if (pid < 0) {
+    CheckerPipe pipes[2];
+    pipes[0].fd = report[0];
+    pipes[0].keepEnd = false;
+    pipes[1].fd = messages[0];
+    auto closePipes = [&] {
+        close(report[0]);
         close(messages[0]);
+    };
+    if (pid < 0) {
+        closePipes();
         check.startError = -pid;
         return check;
     }
-    KeptMessages kept;
-    bool open = true;
-    const Watched watched =
-        WatchChecker(pid, messages[0], std::chrono::steady_clock::now() + limit, interrupted, kept, open);
+    const Watched watched = WatchChecker(pid, pipes, std::chrono::steady_clock::now() + limit, interrupted);
     const bool ended = watched == Watched::Ended;
-    if (ended && open)
-        KeepWhatIsLeft(messages[0], kept);
-    close(messages[0]);
+    if (ended)
+        for (CheckerPipe& pipe : pipes)
+            if (pipe.open)
+                KeepWhatIsLeft(pipe);
+    closePipes();
     const int status = StopAndReap(pid, ended);
     if (!ended) {
         if (watched == Watched::Interrupted)
@@ -185,8 +239,10 @@ VoiceCheck CheckVoice(const std::string& program, const std::string& folder, std
     }
     check.end = WorkerEndFromStatus(status);
     check.usable = check.end.how == WorkerEnd::How::Exited && check.end.number == 0;
-    if (!check.usable)
-        check.reason = LastLine(kept.Text());
+    if (check.usable)
+        check.report = ParseVoiceReport(pipes[0].kept);
+    else
+        check.reason = LastLine(pipes[1].kept);
     return check;
 }
 

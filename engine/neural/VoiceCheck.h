@@ -6,7 +6,13 @@
 // program, started as `PROGRAM --check-voice FOLDER`, has loaded it and
 // spoken one sentence with it and ended with status 0. Anything else is the
 // reason the voice cannot be used: the last line the worker wrote to its
-// standard error, or how it ended.
+// standard error, or how it ended. What the worker found of the voice it
+// writes on its standard output, one `key value` a line:
+//   samples 52480
+//   sample-rate 16000
+//   speakers 174
+//   unmapped hm1 hm2 ...
+// (the front end's syllables the voice has no tokens for).
 
 #include "engine/neural/VoiceFolders.h"
 #include "engine/synthesis/WorkerEnd.h"
@@ -14,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine::neural {
 
@@ -22,6 +29,22 @@ inline constexpr const char* kCheckVoiceOption = "--check-voice";
 
 // The longest last line of a worker's messages kept as a reason.
 inline constexpr std::size_t kVoiceCheckReasonLimit = 400;
+
+// What the worker found of a voice that passed its check.
+struct VoiceReport {
+    unsigned sampleRate = 0;  // of its samples; 0 when the worker did not say
+    unsigned speakers = 0;
+    std::vector<std::string> unmappedSyllables;
+
+    bool operator==(const VoiceReport&) const = default;
+};
+
+// The longest report read from a worker: the unmapped syllables of a voice
+// that can say none of the front end's are a dozen kilobytes.
+inline constexpr std::size_t kVoiceReportLimit = 64 * 1024;
+
+// The report a worker wrote; a line it does not know is left alone.
+VoiceReport ParseVoiceReport(const std::string& text);
 
 struct VoiceCheck {
     bool usable = false;
@@ -33,6 +56,7 @@ struct VoiceCheck {
     std::string reason;
     int startError = 0;  // errno of a worker that could not be started
     bool interrupted = false;  // the caller asked to stop, and the worker was stopped: nothing is known
+    VoiceReport report;        // when usable
 };
 
 // Checks the voice in `folder` with the worker `program`, stopping it after

@@ -4,6 +4,7 @@
 #include "platform/base/Fingerprint.h"
 #include "platform/base/WholeFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +16,7 @@ namespace engine::neural {
 
 namespace {
 
-constexpr const char* kFirstLine = "tembrix voice checks 1";
+constexpr const char* kFirstLine = "tembrix voice checks 2";
 constexpr const char* kUsable = "usable";
 constexpr const char* kUnusable = "unusable";
 
@@ -86,8 +87,10 @@ VoiceCheckCache VoiceCheckCache::Read(const std::string& path)
         }
         const std::vector<std::string> fields = Fields(line);
         Record record;
-        if (fields.size() == 3 && fields[2] == kUsable) {
+        if (fields.size() == 6 && fields[2] == kUsable) {
             record.check.usable = true;
+            record.check.report = ParseVoiceReport("sample-rate " + fields[3] + "\nspeakers " + fields[4] +
+                                                   "\nunmapped " + fields[5] + "\n");
         } else if (fields.size() == 5 && fields[2] == kUnusable) {
             record.check.end = WorkerEndOf(Error{Failure::WorkerFailed, 0, {}, fields[3]});
             record.check.reason = fields[4];
@@ -119,11 +122,19 @@ bool VoiceCheckCache::Write(const std::string& path, int& error) const
 {
     std::string text = std::string(kFirstLine) + "\n";
     for (const auto& [folder, record] : m_records) {
-        if (!Writable(folder) || !Writable(record.check.reason))
+        if (!Writable(folder) || !Writable(record.check.reason) ||
+            std::any_of(record.check.report.unmappedSyllables.begin(), record.check.report.unmappedSyllables.end(),
+                        [](const std::string& syllable) { return !Writable(syllable); }))
             continue;
         text += folder + "\t" + record.key + "\t";
-        if (record.check.usable)
-            text += std::string(kUsable) + "\n";
+        if (record.check.usable) {
+            const VoiceReport& report = record.check.report;
+            std::string unmapped;
+            for (const std::string& syllable : report.unmappedSyllables)
+                unmapped += (unmapped.empty() ? "" : " ") + syllable;
+            text += std::string(kUsable) + "\t" + std::to_string(report.sampleRate) + "\t" +
+                    std::to_string(report.speakers) + "\t" + unmapped + "\n";
+        }
         else
             text += std::string(kUnusable) + "\t" + WorkerFailure(record.check.end).detail + "\t" +
                     record.check.reason + "\n";

@@ -7,11 +7,13 @@
 // checks what it does not find there in memory.
 //
 // A text file, UTF-8 where the paths are, one line a folder after the first:
-//   tembrix voice checks 1
-//   FOLDER<TAB>KEY<TAB>usable
+//   tembrix voice checks 2
+//   FOLDER<TAB>KEY<TAB>usable<TAB>SAMPLE RATE<TAB>SPEAKERS<TAB>UNMAPPED
 //   FOLDER<TAB>KEY<TAB>unusable<TAB>END<TAB>REASON
-// KEY is VoiceCheckKey(); END how the worker ended, in WorkerFailure()'s
-// words ("signal 11 (SIGSEGV)"); REASON its last line of messages. A line
+// KEY is VoiceCheckKey(); the rate, the speakers and the unmapped syllables
+// (separated by spaces) are the worker's report (VoiceReport); END how the
+// worker ended, in WorkerFailure()'s words ("signal 11 (SIGSEGV)"); REASON
+// its last line of messages. A line
 // that is not so, or a folder whose path holds a tab or a line break, is
 // left out: it is checked again.
 

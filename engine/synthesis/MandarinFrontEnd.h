@@ -13,6 +13,9 @@
 
 namespace engine {
 
+// eSpeak NG's Mandarin voice, whose front end the natural voices read through too.
+inline constexpr const char* kMandarinVoice = "cmn-latn-pinyin";
+
 // Whether a voice (a name espeak_SetVoiceByName takes) reads through the
 // front end: the Mandarin voices do, when the reading dictionary loads.
 bool UsesReadingFrontEnd(const std::string& engineVoice);

@@ -46,7 +46,7 @@ int PauseMilliseconds(Pause pause)
     return 0;
 }
 
-std::uint32_t PauseSamples(Pause pause, int rate, double scale)
+std::uint32_t PauseSamples(Pause pause, int rate, double scale, unsigned sampleRate)
 {
     // How long the speech itself takes against rate 0, as the rate table
     // (WordsPerMinute) was measured to make it.
@@ -55,7 +55,7 @@ std::uint32_t PauseSamples(Pause pause, int rate, double scale)
     const double speechShare = rate >= 0 ? std::pow(3.0, -rate / 10.0) : std::pow(slowest, -rate / 10.0);
     const double share = std::max(speechShare, kShortestShare);
     const double seconds = PauseMilliseconds(pause) / 1000.0 * share * std::clamp(scale, kShortestPauseScale, kLongestPauseScale);
-    return static_cast<std::uint32_t>(std::llround(seconds * EspeakEngine::kSampleRate));
+    return static_cast<std::uint32_t>(std::llround(seconds * sampleRate));
 }
 
 TextClauses::TextClauses(std::u16string_view text, std::vector<std::size_t> chapterStarts, bool chapterFollows)

@@ -30,13 +30,14 @@ enum class Pause { None, Clause, List, Sentence, Ellipsis, LineBreak, Paragraph,
 // The pause's length at the usual speed, in milliseconds.
 int PauseMilliseconds(Pause pause);
 
-// The pause as samples at the synthesiser's rate, for a rate of -10 to 10 and
-// the user's scale (1 for the lengths above). Pauses shrink as the speech
+// The pause as samples at `sampleRate` (the synthesiser's: eSpeak NG's, or
+// a natural voice's), for a rate of -10 to 10 and the user's scale (1 for
+// the lengths above). Pauses shrink as the speech
 // gets faster and grow as it slows, in proportion to the speed the rate table
 // gives Mandarin (from 0 upwards a tenth power of three a step, below 0 equal
 // steps down to the engine's slowest), but none is shorter than 40 % of its
 // length at the usual rate times the scale.
-std::uint32_t PauseSamples(Pause pause, int rate, double scale);
+std::uint32_t PauseSamples(Pause pause, int rate, double scale, unsigned sampleRate);
 
 // The user's scale of every pause, and its bounds.
 inline constexpr double kShortestPauseScale = 0.25;

@@ -16,8 +16,11 @@ constexpr std::uint32_t kMaxString = 1 << 20;
 constexpr std::uint32_t kMaxPayload = 1 << 22;
 // A build's identity is a few dozen bytes.
 constexpr std::uint32_t kMaxIdentity = 256;
-// A minute of silence after a part: far past the longest pause.
-constexpr std::uint32_t kMaxSilence = 60 * 22050;
+// A minute of silence after a part at the highest rate a voice has: far
+// past the longest pause.
+constexpr std::uint32_t kMaxSilence = 60 * 48000;
+// The detail of a failure is a line or two.
+constexpr std::uint32_t kMaxDetail = 4096;
 
 template <typename T>
 void Put(std::vector<std::uint8_t>& out, T value)
@@ -107,8 +110,14 @@ bool WriteRequest(int fd, const std::vector<SynthesisPart>& parts, bool startsTe
         Put<std::uint8_t>(out, part.endPause ? 1 : 0);
         Put<std::uint8_t>(out, part.quietEdges ? 1 : 0);
         Put<std::uint32_t>(out, part.silenceAfter);
+        Put<std::uint8_t>(out, static_cast<std::uint8_t>(part.kind));
+        Put<std::uint32_t>(out, part.speaker);
+        Put<std::uint32_t>(out, part.threads);
         PutString(out, part.voice);
         PutString(out, part.text);
+        Put<std::uint32_t>(out, static_cast<std::uint32_t>(part.wordStarts.size()));
+        for (const bool start : part.wordStarts)
+            Put<std::uint8_t>(out, start ? 1 : 0);
     }
     return WriteAll(fd, out.data(), out.size());
 }
@@ -132,9 +141,18 @@ std::optional<std::vector<SynthesisPart>> ReadRequest(int fd, bool& endOfInput, 
         std::int32_t speed = 0;
         std::uint8_t endPause = 0;
         std::uint8_t quietEdges = 0;
+        std::uint8_t kind = 0;
+        std::uint32_t starts = 0;
         if (!Get(fd, speed) || !Get(fd, endPause) || !Get(fd, quietEdges) || !Get(fd, part.silenceAfter) ||
-            part.silenceAfter > kMaxSilence || !GetString(fd, part.voice) || !GetString(fd, part.text))
+            part.silenceAfter > kMaxSilence || !Get(fd, kind) || kind > static_cast<std::uint8_t>(PartKind::NaturalLatin) ||
+            !Get(fd, part.speaker) || !Get(fd, part.threads) || !GetString(fd, part.voice) ||
+            !GetString(fd, part.text) || !Get(fd, starts) || starts > kMaxString)
             return std::nullopt;
+        part.kind = static_cast<PartKind>(kind);
+        std::vector<std::uint8_t> startBytes(starts);
+        if (starts > 0 && ReadExactly(fd, startBytes.data(), starts) != 1)
+            return std::nullopt;
+        part.wordStarts.assign(startBytes.begin(), startBytes.end());
         part.wordsPerMinute = speed;
         part.endPause = endPause != 0;
         part.quietEdges = quietEdges != 0;
@@ -158,9 +176,12 @@ bool WriteLastAudioAndEndReply(int fd, const std::int16_t* samples, std::size_t 
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples);
         out.insert(out.end(), bytes, bytes + count * sizeof *samples);
     }
+    const std::string detail =
+        result.Ok() ? std::string() : result.GetError().detail.substr(0, kMaxDetail);
     Put<std::uint32_t>(out, static_cast<std::uint32_t>(ReplyKind::End));
-    Put<std::uint32_t>(out, sizeof(std::int32_t));
+    Put<std::uint32_t>(out, static_cast<std::uint32_t>(sizeof(std::int32_t) + detail.size()));
     Put<std::int32_t>(out, EndValue(result));
+    out.insert(out.end(), detail.begin(), detail.end());
     return WriteAll(fd, out.data(), out.size());
 }
 
@@ -192,7 +213,8 @@ bool ReplyReader::Next(std::optional<Record>& record)
     const auto kind = static_cast<ReplyKind>(header[0]);
     const std::uint32_t size = header[1];
     const bool validAudio = kind == ReplyKind::Audio && size % 2 == 0 && size <= kMaxPayload;
-    const bool validEnd = kind == ReplyKind::End && size == sizeof(std::int32_t);
+    const bool validEnd = kind == ReplyKind::End && size >= sizeof(std::int32_t) &&
+                          size <= sizeof(std::int32_t) + kMaxDetail;
     const bool validReady = kind == ReplyKind::Ready &&
                             (size == 0 || (size >= sizeof(std::uint32_t) && size <= sizeof(std::uint32_t) + kMaxIdentity));
     if (!validAudio && !validEnd && !validReady)
@@ -210,7 +232,9 @@ bool ReplyReader::Next(std::optional<Record>& record)
         if (value < 0 || value > static_cast<std::int32_t>(Failure::Failed) + 1)
             return false;
         if (value != 0)
-            made.result = Error{static_cast<Failure>(value - 1)};
+            made.result = Error(static_cast<Failure>(value - 1), 0, {},
+                                std::string(reinterpret_cast<const char*>(payload) + sizeof value,
+                                            size - sizeof value));
     } else if (size > 0) {
         std::memcpy(&made.version, payload, sizeof made.version);
         made.identity.assign(reinterpret_cast<const char*>(payload) + sizeof made.version, size - sizeof made.version);

@@ -280,9 +280,29 @@ Result<> SynthesisWorkers::Collect(std::deque<Pending>& window, std::chrono::mil
     return {};
 }
 
-Result<> SynthesisWorkers::Synthesize(const NextPiece& next, const PieceStarts& starts, const Audio& audio,
-                                     const Cancelled& cancelled)
+void SynthesisWorkers::Drain(std::deque<Pending>& window)
 {
+    for (;;) {
+        if (std::none_of(m_workers.begin(), m_workers.end(), [](const Worker& w) { return !w.pieces.empty(); }))
+            return;
+        for (Pending& pending : window)
+            pending.audio.clear();
+        if (!Collect(window, std::chrono::milliseconds(50)).Ok()) {
+            StopAll();
+            return;
+        }
+    }
+}
+
+Result<> SynthesisWorkers::Synthesize(const NextPiece& next, const PieceStarts& starts, const Audio& audio,
+                                     const Cancelled& cancelled, bool keepWorkers)
+{
+    auto stop = [&](std::deque<Pending>& window) {
+        if (keepWorkers)
+            Drain(window);
+        else
+            StopAll();
+    };
     ReapIdle();
     for (Worker& worker : m_workers)
         worker.inText = false;
@@ -295,7 +315,7 @@ Result<> SynthesisWorkers::Synthesize(const NextPiece& next, const PieceStarts& 
     bool headStarted = false;
     for (;;) {
         if (cancelled()) {
-            StopAll();
+            stop(window);
             return {};
         }
         while (!textDone && window.size() < windowSize) {
@@ -342,7 +362,7 @@ Result<> SynthesisWorkers::Synthesize(const NextPiece& next, const PieceStarts& 
             const bool accepted = audio(head.audio.data(), head.audio.size());
             head.audio.clear();
             if (!accepted) {
-                StopAll();
+                stop(window);
                 return {};
             }
         }

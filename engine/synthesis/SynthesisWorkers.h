@@ -88,11 +88,13 @@ public:
 
     // Synthesises every piece and delivers the audio in order. Succeeds when
     // all was delivered, and when `audio` refused a block or `cancelled`
-    // turned true (the workers are then stopped); fails with an engine's
-    // failure for a piece, or with WorkerFailed and how the worker failed
-    // (WorkerEnd.h).
+    // turned true; the workers are then stopped, or with `keepWorkers` left
+    // to finish the pieces they have, their audio dropped, and kept for the
+    // next text (a natural voice's workers keep their voice loaded). Fails
+    // with an engine's failure for a piece, or with WorkerFailed and how the
+    // worker failed (WorkerEnd.h).
     Result<> Synthesize(const NextPiece& next, const PieceStarts& starts, const Audio& audio,
-                       const Cancelled& cancelled);
+                       const Cancelled& cancelled, bool keepWorkers = false);
 
     // Stops every worker at once.
     void StopAll();
@@ -131,6 +133,10 @@ private:
     // Reads what the workers have sent, waiting up to `wait`; fails with
     // WorkerFailed when a worker failed.
     Result<> Collect(std::deque<Pending>& window, std::chrono::milliseconds wait);
+    // Waits until every worker has finished the pieces of `window` it was
+    // sent, dropping their audio; a worker that fails or hangs meanwhile
+    // stops them all.
+    void Drain(std::deque<Pending>& window);
 
     std::string m_program;
     unsigned m_count;

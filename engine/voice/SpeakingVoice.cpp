@@ -5,7 +5,10 @@
 #include "engine/synthesis/PartSynthesis.h"
 #include "engine/synthesis/Pauses.h"
 #include "engine/synthesis/SpeechText.h"
+#include "engine/voice/NaturalVoices.h"
 #include "engine/voice/SampleConverter.h"
+#include "platform/base/AvailableMemory.h"
+#include "reading/SharedDictionary.h"
 
 #include <algorithm>
 #include <array>
@@ -29,8 +32,9 @@ std::uint64_t CallerId()
 // than any word it knows.
 constexpr std::size_t kWordReach = 8;
 
-// How far before the first sound after a pause a timed place is put: 25 ms.
-constexpr std::uint64_t kTimedLead = EspeakEngine::kSampleRate / 40;
+// How far before the first sound after a pause a timed place is put: 25 ms
+// (a fortieth of the synthesiser's rate).
+constexpr std::uint64_t kTimedLeadsASecond = 40;
 
 // Synthesises the pieces one after another on this process's own engine.
 Result<> SynthesizeHere(const SynthesisWorkers::NextPiece& next, const SynthesisWorkers::PieceStarts& starts,
@@ -174,7 +178,7 @@ Result<> SpeakingVoice::Speak(std::u16string text, std::shared_ptr<Output> outpu
     Item item{std::move(text), std::move(output), std::move(observer), {}, {}, CallerId()};
     {
         std::lock_guard lock(m_lock);
-        item.engineVoice = m_voice.engineVoice;
+        item.voice = m_voice;
         item.userWords = m_userWords;
         m_queue.push_back(std::move(item));
     }
@@ -217,6 +221,7 @@ void SpeakingVoice::Run()
             // The workers were started by this thread and end with it.
             lock.unlock();
             m_workers.reset();
+            m_naturalWorkers.reset();
             break;
         }
         Item item = std::move(m_queue.front());
@@ -282,6 +287,21 @@ SynthesisWorkers* SpeakingVoice::WorkersFor(const Output& output)
     return nullptr;
 }
 
+SynthesisWorkers* SpeakingVoice::NaturalWorkersFor(const NaturalVoiceInfo& voice, unsigned& threads)
+{
+    const NaturalVoiceSplit split = SplitForNaturalVoice(voice.modelBytes, m_options.synthesisJobs,
+                                                         SynthesisJobsForThisMachine(), AvailableMemoryBytes());
+    threads = split.threads;
+    if (!m_naturalWorkers || m_naturalWorkers->Count() != split.workers) {
+        std::string program = m_options.workerProgram.empty() ? SynthesisWorkerProgram() : m_options.workerProgram;
+        if (program.empty())
+            return nullptr;
+        m_naturalWorkers = std::make_unique<SynthesisWorkers>(
+            SynthesisWorkerOptions{std::move(program), split.workers, m_options.workerHangTimeout});
+    }
+    return m_naturalWorkers->EnsureStarted() ? m_naturalWorkers.get() : nullptr;
+}
+
 std::optional<WorkerProgramCheck> SpeakingVoice::RefusedWorkerProgram() const
 {
     std::lock_guard lock(m_lock);
@@ -294,10 +314,19 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
     const Result<OutputLayout> layout = output.Layout();
     if (!layout.Ok())
         return layout.GetError();
+    const std::optional<NaturalVoiceInfo>& natural = item.voice.natural;
+    // The synthesiser's rate: eSpeak NG's, or the natural voice's own.
+    const unsigned sourceRate = natural ? natural->sampleRate : EspeakEngine::kSampleRate;
     const unsigned channels = layout->channels;
-    SampleConverter converter(EspeakEngine::kSampleRate, layout->rate, channels);
+    SampleConverter converter(sourceRate, layout->rate, channels);
     if (!converter.IsValid())
         return Error{Failure::UnsupportedFormat};
+    // A natural voice is read by workers only, which alone load its models;
+    // eSpeak NG's voices are read here for a device.
+    unsigned naturalThreads = 1;
+    SynthesisWorkers* workers = natural ? NaturalWorkersFor(*natural, naturalThreads) : WorkersFor(output);
+    if (natural && !workers)
+        return Error(Failure::NoEngine, 0, {}, "natural voices are read by the synthesis worker program, which cannot start");
 
     std::vector<std::int16_t> frames;
     Result<> writeStatus = output.Status();
@@ -309,10 +338,14 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
     };
     auto stopped = [&] { return m_purges != generation || !writeStatus.Ok(); };
 
-    // Mandarin voices read what the front end decides; the others read the
-    // text themselves. The front end runs here, once, whoever synthesises.
-    const std::shared_ptr<const reading::Reader> reader = ReaderForVoice(item.engineVoice);
-    const std::string englishVoice = EnglishVoiceFor(item.engineVoice);
+    // Mandarin and natural voices read what the front end decides; the
+    // others read the text themselves. The front end runs here, once,
+    // whoever synthesises.
+    const std::string& engineVoice = item.voice.engineVoice;
+    const std::shared_ptr<const reading::Reader> reader = ReaderForVoice(natural ? kMandarinVoice : engineVoice);
+    if (natural && !reader)
+        return Error(Failure::NoEngine, 0, reading::DictionaryPath(), "the reading dictionary cannot be loaded");
+    const std::string englishVoice = EnglishVoiceFor(engineVoice);
     const std::vector<std::size_t> timed = item.observer ? item.observer->TimedPositions() : std::vector<std::size_t>{};
     SynthesisWorkers::NextPiece nextPiece;
     // The voice's own pauses: pieces of bounded length, cut at each timed
@@ -328,6 +361,19 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
     const std::u16string after = item.observer ? item.observer->TextAfter() : std::u16string();
     TextClause clause;
     std::optional<SpeechTextPieces> clausePieces;
+    // A part of the front end's, with the voice's own quiet at its ends left
+    // out: said by eSpeak NG's voice, or by the natural voice's speaker.
+    auto quietPart = [&](int speed) {
+        SynthesisPart part;
+        part.voice = natural ? natural->folder : engineVoice;
+        part.wordsPerMinute = speed;
+        part.quietEdges = true;
+        if (natural) {
+            part.speaker = natural->speaker;
+            part.threads = naturalThreads;
+        }
+        return part;
+    };
     bool sounded = false;           // whether any piece so far has words
     std::uint32_t lastSilence = 0;  // the silence after the last piece with words
     std::uint32_t quietBefore = 0;  // the silence since then
@@ -346,7 +392,12 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
             // A text that trails off (他说……) ends with the pause an ellipsis makes.
             const bool endPause = pieces.AtEnd() ? EndsWithEllipsis(piece) : endsClause;
             out.parts.clear();
-            out.parts.push_back({SpeechTextToUtf8(piece), item.engineVoice, WordsPerMinute(m_rate), endPause});
+            SynthesisPart part;
+            part.text = SpeechTextToUtf8(piece);
+            part.voice = engineVoice;
+            part.wordsPerMinute = WordsPerMinute(m_rate);
+            part.endPause = endPause;
+            out.parts.push_back(std::move(part));
             return true;
         };
     } else {
@@ -378,13 +429,21 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
                                                                : text.substr(start - reach, reach);
             const std::u16string_view wordsAfter = end == text.size() ? std::u16string_view(after)
                                                                       : text.substr(end, kWordReach);
-            for (reading::SpokenPart& part :
+            for (reading::SpokenPart& spoken :
                  SpeakInContext(*reader, piece, wordsBefore, wordsAfter, item.userWords.get())) {
-                const bool english = part.language == reading::SpokenPart::Language::English;
-                out.parts.push_back({std::move(part.text), english ? englishVoice : item.engineVoice, speed, false, true});
+                const bool english = spoken.language == reading::SpokenPart::Language::English;
+                SynthesisPart part = quietPart(speed);
+                part.text = std::move(spoken.text);
+                if (natural)
+                    part.kind = english ? PartKind::NaturalLatin : PartKind::NaturalMandarin;
+                else if (english)
+                    part.voice = englishVoice;
+                if (natural && !english)
+                    part.wordStarts = std::move(spoken.wordStarts);
+                out.parts.push_back(std::move(part));
             }
             const std::uint32_t pause =
-                lastOfClause ? PauseSamples(clause.pause, rate, m_options.pauseScale) : 0;
+                lastOfClause ? PauseSamples(clause.pause, rate, m_options.pauseScale, sourceRate) : 0;
             out.quietBefore = quietBefore;
             if (!out.parts.empty()) {
                 out.parts.back().silenceAfter = pause;
@@ -394,7 +453,11 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
             } else if (sounded && pause > lastSilence) {
                 // Nothing to say between two pauses (a line of asterisks): they
                 // are one run of marks, and the longer pause stands.
-                out.parts.push_back({{}, item.engineVoice, speed, false, true, pause - lastSilence});
+                SynthesisPart silence = quietPart(speed);
+                silence.silenceAfter = pause - lastSilence;
+                if (natural)
+                    silence.kind = PartKind::NaturalMandarin;
+                out.parts.push_back(std::move(silence));
                 quietBefore += pause - lastSilence;
                 lastSilence = pause;
             }
@@ -412,8 +475,8 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
         // A place after a pause is put a little before the sound, so that
         // a player that jumps there, or a lossy encoder's spread, does not
         // clip the sound's start.
-        const std::uint64_t lead = std::min<std::uint64_t>(piece.quietBefore, kTimedLead);
-        const std::uint64_t frame = (samplesMade - lead) * layout->rate / EspeakEngine::kSampleRate;
+        const std::uint64_t lead = std::min<std::uint64_t>(piece.quietBefore, sourceRate / kTimedLeadsASecond);
+        const std::uint64_t frame = (samplesMade - lead) * layout->rate / sourceRate;
         const std::size_t end = piece.position + piece.length;
         auto reached = [&](std::size_t place) {
             item.observer->PieceStarted(place, end > place ? end - place : 0, frame);
@@ -433,11 +496,10 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
         return deliver();
     };
 
-    Result<> synthesized;
-    if (SynthesisWorkers* workers = WorkersFor(output))
-        synthesized = workers->Synthesize(nextPiece, pieceStarts, audio, stopped);
-    else
-        synthesized = SynthesizeHere(nextPiece, pieceStarts, audio, stopped);
+    // A natural voice's workers are kept when the text is stopped, with the
+    // voice they loaded, for the next preview.
+    const Result<> synthesized = workers ? workers->Synthesize(nextPiece, pieceStarts, audio, stopped, natural.has_value())
+                                         : SynthesizeHere(nextPiece, pieceStarts, audio, stopped);
     if (!synthesized.Ok())
         return synthesized;
     if (stopped())

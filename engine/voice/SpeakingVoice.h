@@ -3,6 +3,9 @@
 // text into speech (see Voice.h for the contract of its calls). The thread
 // hands the pieces of a text to the synthesiser, here or in worker
 // processes, converts the samples to the output's layout and writes them.
+// A natural voice's pieces always go to worker processes, which alone load
+// its models: a preview too, whose first sound then waits for the first
+// clause.
 
 #include "engine/voice/Voice.h"
 #include "engine/synthesis/SynthesisWorkers.h"
@@ -44,7 +47,7 @@ private:
         std::u16string text;
         std::shared_ptr<Output> output;
         std::shared_ptr<SpeechObserver> observer;
-        std::string engineVoice;
+        VoiceInfo voice;
         std::shared_ptr<const reading::UserDictionary> userWords;
         std::uint64_t caller = 0;  // the thread that queued it
     };
@@ -63,6 +66,11 @@ private:
     // text is synthesised here: for a device, where speed matters more than
     // that every text sounds the same, or where no worker can start.
     SynthesisWorkers* WorkersFor(const Output& output);
+    // The worker processes that read a natural voice's texts, live or into
+    // a file, as many as its models leave room for (`threads`: the ONNX
+    // Runtime's in each); null when none can start. Kept apart from eSpeak
+    // NG's, so that each keeps its voice loaded between texts.
+    SynthesisWorkers* NaturalWorkersFor(const NaturalVoiceInfo& voice, unsigned& threads);
 
     const VoiceOptions m_options;
     mutable std::mutex m_lock;
@@ -80,6 +88,7 @@ private:
     std::vector<PendingFailure> m_failures;       // at most one a thread
     std::optional<WorkerProgramCheck> m_refusedWorker;
     std::unique_ptr<SynthesisWorkers> m_workers;  // used and ended by the voice's thread
+    std::unique_ptr<SynthesisWorkers> m_naturalWorkers;  // likewise
     std::thread m_thread;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/synthesis/EspeakEngine.h"
 #include "engine/synthesis/MandarinFrontEnd.h"
+#include "engine/voice/NaturalVoices.h"
 #include "platform/base/Utf.h"
 
 #include <unicode/locid.h>
@@ -84,7 +85,7 @@ int VoiceRank(const std::string& language)
 VoiceInfo MakeVoice(std::string id, std::string engineVoice, std::u16string chinese, std::u16string english)
 {
     const bool frontEnd = UsesReadingFrontEnd(engineVoice);
-    return VoiceInfo{std::move(id), std::move(engineVoice), std::move(chinese), std::move(english), frontEnd};
+    return VoiceInfo{std::move(id), std::move(engineVoice), std::move(chinese), std::move(english), frontEnd, {}};
 }
 
 std::vector<VoiceInfo> ListVoices()
@@ -129,13 +130,37 @@ const std::vector<VoiceInfo>& InstalledVoices()
     return voices;
 }
 
+const std::vector<VoiceInfo>& OfferedVoices()
+{
+    static const std::vector<VoiceInfo> voices = [] {
+        std::vector<VoiceInfo> all = InstalledVoices();
+        std::set<std::u16string> names;
+        for (const VoiceInfo& voice : all)
+            names.insert(voice.chineseName);
+        // A natural voice named as an installed one is numbered.
+        for (VoiceInfo voice : NaturalVoices().voices) {
+            const std::u16string shared = voice.chineseName;
+            for (int n = 2; !names.insert(voice.chineseName).second; ++n)
+                voice.chineseName = shared + u"（" + Utf8ToUtf16Replacing(std::to_string(n)) + u"）";
+            all.push_back(std::move(voice));
+        }
+        return all;
+    }();
+    return voices;
+}
+
 std::optional<VoiceInfo> FindVoice(std::string_view idOrChineseName)
 {
     const std::string wanted(idOrChineseName);
-    for (const VoiceInfo& voice : InstalledVoices())
-        if (strcasecmp(voice.id.c_str(), wanted.c_str()) == 0 || Utf16ToUtf8(voice.chineseName) == wanted)
-            return voice;
-    return std::nullopt;
+    auto named = [&](const std::vector<VoiceInfo>& voices) -> std::optional<VoiceInfo> {
+        for (const VoiceInfo& voice : voices)
+            if (strcasecmp(voice.id.c_str(), wanted.c_str()) == 0 || Utf16ToUtf8(voice.chineseName) == wanted)
+                return voice;
+        return std::nullopt;
+    };
+    if (std::optional<VoiceInfo> installed = named(InstalledVoices()))
+        return installed;
+    return named(OfferedVoices());
 }
 
 }  // namespace engine

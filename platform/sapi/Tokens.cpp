@@ -40,12 +40,15 @@ std::shared_ptr<const TokenData> MakeVoiceToken(const engine::VoiceInfo& voice)
 
 std::u16string TokenRegistry::VoiceTokenId(std::string_view voiceId)
 {
-    return std::u16string(SPCAT_VOICES) + u"\\Tokens\\eSpeak-NG_" + Utf8ToUtf16Replacing(std::string(voiceId));
+    // A natural voice's id says so itself ("neural:NAME").
+    const bool natural = voiceId.rfind("neural:", 0) == 0;
+    return std::u16string(SPCAT_VOICES) + (natural ? u"\\Tokens\\Tembrix_" : u"\\Tokens\\eSpeak-NG_") +
+           Utf8ToUtf16Replacing(std::string(voiceId));
 }
 
 TokenRegistry::TokenRegistry()
 {
-    for (const engine::VoiceInfo& voice : engine::InstalledVoices())
+    for (const engine::VoiceInfo& voice : engine::OfferedVoices())
         m_voices.push_back(MakeVoiceToken(voice));
 
     auto device = std::make_shared<TokenData>();

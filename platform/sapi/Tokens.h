@@ -1,6 +1,6 @@
 #pragma once
-// Tokens and categories: the installed voices (the engine's voices, in its
-// order) and the audio outputs (the default PulseAudio sink). A token has a
+// Tokens and categories: the voices offered (the engine's voices, in its
+// order, then the natural voices) and the audio outputs (the default PulseAudio sink). A token has a
 // registry-style id and string values: the default value is the English
 // name, and a value named by a language id in lower-case hexadecimal ("804",
 // "409") is the name in that language.
@@ -32,7 +32,8 @@ public:
     const std::vector<std::shared_ptr<const TokenData>>& AudioOutputs() const { return m_audioOutputs; }
     std::shared_ptr<const TokenData> Find(std::u16string_view id) const;
 
-    // "HKEY_LOCAL_MACHINE\...\Voices\Tokens\eSpeak-NG_<the voice's id>".
+    // "HKEY_LOCAL_MACHINE\...\Voices\Tokens\eSpeak-NG_<the voice's id>", or
+    // "…\Tokens\Tembrix_neural:<name>" for a natural voice.
     static std::u16string VoiceTokenId(std::string_view voiceId);
 
 private:

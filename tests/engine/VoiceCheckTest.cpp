@@ -41,6 +41,22 @@ std::filesystem::path Script(const TempDir& dir, const std::string& body)
     return path;
 }
 
+VoiceCheck Usable(VoiceReport report = {16000, 1, {}})
+{
+    VoiceCheck check;
+    check.usable = true;
+    check.report = std::move(report);
+    return check;
+}
+
+VoiceCheck Failed(engine::WorkerEnd end, std::string reason)
+{
+    VoiceCheck check;
+    check.end = end;
+    check.reason = std::move(reason);
+    return check;
+}
+
 VoiceFolder MadeVoice(const std::filesystem::path& folder)
 {
     std::filesystem::create_directories(folder);
@@ -98,9 +114,10 @@ TEST(VoiceCheckTest, CacheKeepsChecksUntilAFileChanges)
     const VoiceFolder bad = MadeVoice(dir / "bad");
     const VoiceFolder tabbed = MadeVoice(dir / "tab\there");
     VoiceCheckCache cache;
-    cache.Keep(good, VoiceCheck{true, {}, {}, 0});
-    cache.Keep(bad, VoiceCheck{false, {engine::WorkerEnd::How::Signalled, SIGSEGV}, "no sample_rate", 0});
-    cache.Keep(tabbed, VoiceCheck{true, {}, {}, 0});
+    const VoiceReport report{16000, 174, {"hm1", "hm2"}};
+    cache.Keep(good, Usable(report));
+    cache.Keep(bad, Failed({engine::WorkerEnd::How::Signalled, SIGSEGV}, "no sample_rate"));
+    cache.Keep(tabbed, Usable());
     VoiceCheck notStarted;
     notStarted.startError = ENOENT;
     cache.Keep(MadeVoice(dir / "unchecked"), notStarted);
@@ -109,6 +126,7 @@ TEST(VoiceCheckTest, CacheKeepsChecksUntilAFileChanges)
 
     const VoiceCheckCache read = VoiceCheckCache::Read(path);
     EXPECT_EQ(Summary(read.Find(good).value_or(VoiceCheck{})), "usable");
+    EXPECT_EQ(read.Find(good).value_or(VoiceCheck{}).report, report) << "what the worker found is kept";
     EXPECT_EQ(Summary(read.Find(bad).value_or(VoiceCheck{})),
               "signal " + std::to_string(SIGSEGV) + ": no sample_rate");
     EXPECT_FALSE(read.Find(tabbed)) << "a path with a tab is not written";
@@ -125,7 +143,7 @@ TEST(VoiceCheckTest, CacheKeepsChecksUntilAFileChanges)
     // A damaged cache file is as none: everything is checked again.
     const std::string kept = ReadBytes(path);
     for (const std::string& damaged : {std::string("garbage"), kept.substr(kept.find('\n') + 1),
-                                       std::string("tembrix voice checks 1\n") + bad.path + "\tkey\tunusable\n",
+                                       std::string("tembrix voice checks 2\n") + bad.path + "\tkey\tunusable\n",
                                        std::string(5 << 20, 'x')}) {
         WriteBytes(path, damaged);
         EXPECT_FALSE(VoiceCheckCache::Read(path).Find(bad));
@@ -142,9 +160,9 @@ TEST(VoiceCheckTest, FoldersAreSortedByWhatTheCacheSaysWithoutChecking)
     const VoiceFolder fresh = MadeVoice(dir / "fresh");
     std::filesystem::create_directories(dir / "empty");
     VoiceCheckCache cache;
-    cache.Keep(good, VoiceCheck{true, {}, {}, 0});
-    cache.Keep(bad, VoiceCheck{false, {engine::WorkerEnd::How::Exited, 3}, "broken", 0});
-    cache.Keep(changed, VoiceCheck{true, {}, {}, 0});
+    cache.Keep(good, Usable());
+    cache.Keep(bad, Failed({engine::WorkerEnd::How::Exited, 3}, "broken"));
+    cache.Keep(changed, Usable());
     WriteBytes(dir / "changed" / "lexicon.txt", "x a\ny b\n");
 
     std::vector<VoiceFolder> folders;

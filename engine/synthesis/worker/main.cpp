@@ -17,9 +17,19 @@
 // milliseconds of processor time (the fork, and the pages of the engine it
 // writes to); starting the engine and loading a voice, which the readers
 // inherit, would cost tens.
+//
+// A natural voice's text is read here, not by a reader: its model is loaded
+// once and kept for the texts after it (loading takes seconds), and the
+// ONNX Runtime it runs on keeps threads that a forked process would not
+// have. Such a text sounds different on every reading anyway, as the runtime
+// draws its noise anew each time. The Latin words it says with eSpeak NG's
+// English voice then leave this process's engine a little changed for the
+// readers forked after; a worker that reads a natural voice's text in one
+// conversion reads no other voice's.
 
 #include "engine/BuildIdentity.h"
 #include "engine/neural/NeuralVoiceCheck.h"
+#include "engine/neural/NeuralVoiceHost.h"
 #include "engine/synthesis/EspeakEngine.h"
 #include "engine/synthesis/PartSynthesis.h"
 #include "engine/synthesis/SynthesisProtocol.h"
@@ -27,6 +37,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,13 +61,27 @@ namespace {
 
 constexpr std::size_t kBlockSamples = 65536;  // about three seconds
 
+// How the parts of a request are said: by eSpeak NG, part after part, or by
+// the natural voice this process keeps loaded.
+using Say = std::function<engine::Result<>(const std::vector<engine::SynthesisPart>&,
+                                           const engine::EspeakEngine::AudioCallback&)>;
+
+engine::Result<> SayWithEspeak(const std::vector<engine::SynthesisPart>& parts,
+                               const engine::EspeakEngine::AudioCallback& onAudio)
+{
+    for (const engine::SynthesisPart& part : parts)
+        if (engine::Result<> result = engine::SynthesizePart(part, onAudio); !result.Ok())
+            return result;
+    return {};
+}
+
 // Synthesises the parts of a request and sends their audio and the result on
 // `channel`; false when the other end has gone. The audio gathers in `block`,
 // kept from one request to the next at its size, so that the many short
 // pieces of a text (a clause each) do not each grow it afresh.
-bool Answer(int channel, const std::vector<engine::SynthesisPart>& parts, std::vector<std::int16_t>& block)
+bool Answer(int channel, const std::vector<engine::SynthesisPart>& parts, std::vector<std::int16_t>& block,
+            const Say& say = SayWithEspeak)
 {
-    engine::Result<> result;
     bool parentGone = false;
     // The engine gives 50 ms at a time; the audio is sent in blocks of a few
     // seconds, so that the parent is woken a few times a piece rather than
@@ -67,16 +92,12 @@ bool Answer(int channel, const std::vector<engine::SynthesisPart>& parts, std::v
         block.clear();
         return !parentGone;
     };
-    for (const engine::SynthesisPart& part : parts) {
-        result = engine::SynthesizePart(part, [&](const std::int16_t* samples, std::size_t count) {
-            block.insert(block.end(), samples, samples + count);
-            return block.size() < kBlockSamples || send();
-        });
-        if (parentGone)
-            return false;
-        if (!result.Ok())
-            break;
-    }
+    const engine::Result<> result = say(parts, [&](const std::int16_t* samples, std::size_t count) {
+        block.insert(block.end(), samples, samples + count);
+        return block.size() < kBlockSamples || send();
+    });
+    if (parentGone)
+        return false;
     // The last audio and the end go in one write, so that the parent is
     // woken once for both.
     return engine::WriteLastAudioAndEndReply(channel, block.data(), block.size(), result);
@@ -236,6 +257,11 @@ int main(int argc, char** argv)
     // A request read but not yet answered: the first of a text, handed back
     // by the reader of the text before.
     std::optional<std::vector<engine::SynthesisPart>> next;
+    engine::neural::NeuralVoiceHost natural;
+    const Say sayNaturally = [&](const std::vector<engine::SynthesisPart>& parts,
+                                 const engine::EspeakEngine::AudioCallback& onAudio) {
+        return natural.Say(parts, onAudio);
+    };
     for (;;) {
         if (!next) {
             bool endOfInput = false;
@@ -245,6 +271,12 @@ int main(int argc, char** argv)
                 return 0;
             if (!next)
                 return 1;  // not a request: the parent counts the worker as failed
+        }
+        if (engine::neural::IsNaturalRequest(*next)) {
+            if (!Answer(channel, *next, block, sayNaturally))
+                return 0;
+            next.reset();
+            continue;
         }
         // A voice the reader cannot load fails in the reader, as its answer.
         if (!next->empty())
