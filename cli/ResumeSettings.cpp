@@ -70,7 +70,7 @@ RunSettings ConversionSettings(const ConvertOptions& options, const SaveRequest&
         std::string files;
         for (const std::string& path : voice.natural->files)
             files += (files.empty() ? "" : " ") + FileFingerprint(path);
-        settings.push_back({"voice files", files});
+        settings.push_back({"voice model", files});
     }
     return settings;
 }

@@ -12,15 +12,17 @@ export QT_QPA_PLATFORM=offscreen
 # Under ThreadSanitizer, libraries built without it are not reported on.
 export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
 
-# The tests read no dictionary of the user's own unless they make one: the
-# configuration folder is an empty one of this run.
-config_home=$(mktemp -d)
-export XDG_CONFIG_HOME=$config_home
+# The tests read no dictionary and no natural voice of the user's own unless
+# they make one, and keep no check of a voice where the user's are: the
+# configuration, data and cache folders are empty ones of this run.
+user_folders=$(mktemp -d)
+export XDG_CONFIG_HOME=$user_folders/config XDG_DATA_HOME=$user_folders/data XDG_CACHE_HOME=$user_folders/cache
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 
 # Sound goes to a private PulseAudio server with a null sink, stopped however
 # this script ends, even while it starts.
 pid_file=$(mktemp)
-trap 'kill "$(cat "$pid_file" 2>/dev/null)" 2>/dev/null || true; rm -f "$pid_file"; rm -rf "$config_home"' EXIT
+trap 'kill "$(cat "$pid_file" 2>/dev/null)" 2>/dev/null || true; rm -f "$pid_file"; rm -rf "$user_folders"' EXIT
 PULSE_SERVER=$(bash scripts/sound-server.sh "$pid_file")
 export PULSE_SERVER
 

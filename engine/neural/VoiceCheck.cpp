@@ -27,6 +27,7 @@ std::string LastLine(std::string messages)
     while (!messages.empty() && (messages.back() == '\n' || messages.back() == '\r' || messages.back() == ' '))
         messages.pop_back();
     std::string line = messages.substr(messages.find_last_of('\n') + 1);
+    line.erase(0, line.find_first_not_of(" \t"));
     std::string plain;
     for (std::size_t i = 0; i < line.size();) {
         std::size_t length = 0;

@@ -262,11 +262,16 @@ Result<> SynthesisWorkers::Collect(std::deque<Pending>& window, std::chrono::mil
         }
         for (;;) {
             std::optional<ReplyReader::Record> record;
-            if (!worker.replies.Next(record) || (record && worker.pieces.empty()) ||
+            if (!worker.replies.Next(record) || (record && worker.pieces.empty() && worker.dropped == 0) ||
                 (record && record->kind == ReplyKind::Ready))
                 return WorkerFailure({WorkerEnd::How::BadReply});  // malformed, or nobody asked for it
             if (!record)
                 break;
+            if (worker.dropped > 0) {
+                // Of a text that was stopped: its end is all that counts.
+                worker.dropped -= record->kind == ReplyKind::End;
+                continue;
+            }
             Pending& pending = window[static_cast<std::size_t>(worker.pieces.front() - window.front().index)];
             if (record->kind == ReplyKind::Audio) {
                 pending.audio.insert(pending.audio.end(), record->samples.begin(), record->samples.end());
@@ -280,29 +285,22 @@ Result<> SynthesisWorkers::Collect(std::deque<Pending>& window, std::chrono::mil
     return {};
 }
 
-void SynthesisWorkers::Drain(std::deque<Pending>& window)
+void SynthesisWorkers::StopText(bool keepWorkers)
 {
-    for (;;) {
-        if (std::none_of(m_workers.begin(), m_workers.end(), [](const Worker& w) { return !w.pieces.empty(); }))
-            return;
-        for (Pending& pending : window)
-            pending.audio.clear();
-        if (!Collect(window, std::chrono::milliseconds(50)).Ok()) {
-            StopAll();
-            return;
-        }
+    if (!keepWorkers) {
+        StopAll();
+        return;
+    }
+    for (Worker& worker : m_workers) {
+        worker.dropped += worker.pieces.size();
+        worker.pieces.clear();
     }
 }
 
 Result<> SynthesisWorkers::Synthesize(const NextPiece& next, const PieceStarts& starts, const Audio& audio,
                                      const Cancelled& cancelled, bool keepWorkers)
 {
-    auto stop = [&](std::deque<Pending>& window) {
-        if (keepWorkers)
-            Drain(window);
-        else
-            StopAll();
-    };
+
     ReapIdle();
     for (Worker& worker : m_workers)
         worker.inText = false;
@@ -315,7 +313,7 @@ Result<> SynthesisWorkers::Synthesize(const NextPiece& next, const PieceStarts& 
     bool headStarted = false;
     for (;;) {
         if (cancelled()) {
-            stop(window);
+            StopText(keepWorkers);
             return {};
         }
         while (!textDone && window.size() < windowSize) {
@@ -362,7 +360,7 @@ Result<> SynthesisWorkers::Synthesize(const NextPiece& next, const PieceStarts& 
             const bool accepted = audio(head.audio.data(), head.audio.size());
             head.audio.clear();
             if (!accepted) {
-                stop(window);
+                StopText(keepWorkers);
                 return {};
             }
         }

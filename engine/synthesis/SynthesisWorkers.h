@@ -88,11 +88,11 @@ public:
 
     // Synthesises every piece and delivers the audio in order. Succeeds when
     // all was delivered, and when `audio` refused a block or `cancelled`
-    // turned true; the workers are then stopped, or with `keepWorkers` left
-    // to finish the pieces they have, their audio dropped, and kept for the
-    // next text (a natural voice's workers keep their voice loaded). Fails
-    // with an engine's failure for a piece, or with WorkerFailed and how the
-    // worker failed (WorkerEnd.h).
+    // turned true; the workers are then stopped, or with `keepWorkers` kept
+    // for the next text (a natural voice's workers keep their voice loaded):
+    // what they still make of the pieces they have is dropped as it comes,
+    // before the next text's. Fails with an engine's failure for a piece, or
+    // with WorkerFailed and how the worker failed (WorkerEnd.h).
     Result<> Synthesize(const NextPiece& next, const PieceStarts& starts, const Audio& audio,
                        const Cancelled& cancelled, bool keepWorkers = false);
 
@@ -109,6 +109,9 @@ private:
         std::deque<long> pieces;
         std::chrono::milliseconds silent{0};
         bool inText = false;  // it has had a piece of the text being synthesised
+        // The pieces of a text stopped before they were done, whose replies
+        // come before those of `pieces` and are dropped.
+        std::size_t dropped = 0;
     };
     struct Pending {
         SynthesisPiece piece;
@@ -133,10 +136,9 @@ private:
     // Reads what the workers have sent, waiting up to `wait`; fails with
     // WorkerFailed when a worker failed.
     Result<> Collect(std::deque<Pending>& window, std::chrono::milliseconds wait);
-    // Waits until every worker has finished the pieces of `window` it was
-    // sent, dropping their audio; a worker that fails or hangs meanwhile
-    // stops them all.
-    void Drain(std::deque<Pending>& window);
+    // Stops the text: the workers are stopped, or kept with what they still
+    // make of it to be dropped.
+    void StopText(bool keepWorkers);
 
     std::string m_program;
     unsigned m_count;

@@ -7,6 +7,7 @@
 #include "engine/neural/NeuralRuntime.h"
 #include "support/Corpus.h"
 #include "support/Process.h"
+#include "support/TinyVoices.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ TEST(NeuralRuntimeTest, TinyVitsVoiceSpeaksTheTokensItsLexiconMapsTo)
     const std::string ni = "\xee\x80\x80";   // U+E000
     const std::string hao = "\xee\x80\x81";  // U+E001
     TempDir dir;
-    const ProcessResult made = RunProcess({"/usr/bin/python3", TEMBRIX_TINY_VITS_SCRIPT, dir.path().string(),
+    const ProcessResult made = RunProcess({"/usr/bin/python3", TinyVitsScript(), dir.path().string(),
                                            "_=0", "ni3=17", "hao3=42", "--", ni + "=ni3", hao + "=hao3,ni3"},
                                           "");
     ASSERT_EQ(made.exitStatus, 0) << made.err;

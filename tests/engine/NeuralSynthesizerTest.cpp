@@ -15,6 +15,7 @@
 #include "reading/SharedDictionary.h"
 #include "support/Corpus.h"
 #include "support/Process.h"
+#include "support/TinyVoices.h"
 
 #include <gtest/gtest.h>
 
@@ -184,21 +185,15 @@ struct TinyVoice {
     std::map<long, std::string> names;  // token id → token
 };
 
-void MakeTinyVoice(TinyVoice& voice, const char* script, const std::vector<std::string>& tokens,
+void MakeTinyVoice(TinyVoice& voice, const std::string& script, const std::vector<std::string>& tokens,
                    const std::vector<std::string>& words, bool noisy = false)
 {
-    std::vector<std::string> argv = {"/usr/bin/python3", script};
-    if (noisy)
-        argv.push_back("--noisy");
-    argv.push_back(voice.dir.path().string());
-    for (std::size_t id = 0; id < tokens.size(); ++id) {
-        argv.push_back(tokens[id] + "=" + std::to_string(id));
+    for (std::size_t id = 0; id < tokens.size(); ++id)
         voice.names[static_cast<long>(id)] = tokens[id];
-    }
-    argv.push_back("--");
-    argv.insert(argv.end(), words.begin(), words.end());
-    const ProcessResult made = RunProcess(argv, "");
-    ASSERT_EQ(made.exitStatus, 0) << made.err;
+    const std::string failed = testsupport::MakeTinyVoice(script, voice.dir.path(), tokens, words,
+                                                          noisy ? std::vector<std::string>{"--noisy"}
+                                                                : std::vector<std::string>{});
+    ASSERT_EQ(failed, "");
 }
 
 // The tokens of aishell3's layout the sentences below need ("^": no initial).
@@ -253,7 +248,7 @@ TEST(NeuralSynthesizerTest, TinyVitsVoiceHearsWhatTheFrontEndRead)
 {
     SKIP_WITHOUT_RUNTIME();
     TinyVoice voice;
-    MakeTinyVoice(voice, TEMBRIX_TINY_VITS_SCRIPT, VitsTokens(), {"hello=h,ai1"});
+    MakeTinyVoice(voice, TinyVitsScript(), VitsTokens(), {"hello=h,ai1"});
     const NeuralVoiceFiles files = VoiceFilesIn(voice.dir.path().string()).Value();
     ASSERT_EQ(files.family, VoiceFamily::Vits);
     const auto synthesizer = LoadTiny(files);
@@ -293,7 +288,7 @@ TEST(NeuralSynthesizerTest, TinyMatchaVoiceHearsWholeSyllablesWithTheThirdToneCh
 {
     SKIP_WITHOUT_RUNTIME();
     TinyVoice voice;
-    MakeTinyVoice(voice, TEMBRIX_TINY_MATCHA_SCRIPT,
+    MakeTinyVoice(voice, TinyMatchaScript(),
                   {"_", "，", "ni2", "ni3", "hao3", "de", "yin2", "hang2", "zhang3", "di4", "er4", "zhang1", "lao2", "shu3"}, {});
     const NeuralVoiceFiles files = VoiceFilesIn(voice.dir.path().string()).Value();
     ASSERT_EQ(files.family, VoiceFamily::Matcha);
@@ -332,7 +327,7 @@ TEST(NeuralSynthesizerTest, TinyKokoroVoiceHearsSyllablesLearntFromItsLexicon)
     for (const char* phoneme : {"y", "N", "h", "A", "z", "d", "i", "R", "n", "O", "s", "U", "x", "G", "1", "2", "3", "4",
                                 "5", "l"})
         tokens.push_back(phoneme);
-    MakeTinyVoice(voice, TEMBRIX_TINY_KOKORO_SCRIPT, tokens,
+    MakeTinyVoice(voice, TinyKokoroScript(), tokens,
                   {"银=y,N,2", "航=h,A,2", "掌=z,A,3", "章=z,A,1", "第=d,i,4", "二=R,4", "你=n,i,3", "郝=h,O,3",
                    "硕=s,U,4", "行=x,G,2"});
     std::filesystem::create_directory_symlink("/usr/lib/x86_64-linux-gnu/espeak-ng-data",
@@ -374,7 +369,7 @@ TEST(NeuralSynthesizerTest, WithoutNoiseATextGivesTheSameSamplesEveryTime)
 {
     SKIP_WITHOUT_RUNTIME();
     TinyVoice voice;
-    MakeTinyVoice(voice, TEMBRIX_TINY_VITS_SCRIPT, VitsTokens(), {}, true);
+    MakeTinyVoice(voice, TinyVitsScript(), VitsTokens(), {}, true);
     const NeuralVoiceFiles files = VoiceFilesIn(voice.dir.path().string()).Value();
     for (const bool noNoise : {false, true}) {
         NeuralOptions options;
@@ -402,7 +397,7 @@ TEST(NeuralSynthesizerTest, WorkerChecksAVoiceFolder)
     const std::string worker = InstalledFilePath(InstalledFolder::Programs, "tembrix-speech-worker");
     TinyVoice good, noTokens, corrupt;
     for (TinyVoice* voice : {&good, &noTokens, &corrupt})
-        MakeTinyVoice(*voice, TEMBRIX_TINY_VITS_SCRIPT, VitsTokens(), {});
+        MakeTinyVoice(*voice, TinyVitsScript(), VitsTokens(), {});
     std::filesystem::remove(noTokens.dir / "tokens.txt");
     WriteBytes(corrupt.dir / "model.onnx", "not a model at all");
 
