@@ -1,8 +1,8 @@
-// tembrix-cli with a natural voice a user added, run as a user runs it: a
-// tiny voice of two speakers (tests/engine/voices/make-tiny-vits.py) in the
-// user's data folder, listed by `voices` a speaker an entry and converted
-// into every file type with chapter marks; a conversion that stopped is not
-// resumed once the voice's files have changed.
+// tembrix-cli with natural voices a user added, run as a user runs it: a tiny
+// voice of each family (tests/engine/voices/) in the user's data folder,
+// listed by `voices` a speaker an entry and converted into every file type
+// with chapter marks; a conversion that stopped is not resumed once the
+// voice's files have changed.
 
 #include "support/Audio.h"
 #include "support/CliRunner.h"
@@ -45,39 +45,44 @@ double DecodedSeconds(const fs::path& path)
 
 }  // namespace
 
-TEST(NaturalVoiceConvertTest, ANaturalVoiceIsListedAndConvertsIntoEveryFileType)
+TEST(NaturalVoiceConvertTest, AVoiceOfEachFamilyIsListedAndConvertsIntoEveryFileType)
 {
     UserWithVoice user;
-    ASSERT_EQ(user.Made(), "");
+    for (const std::string& family : kTinyFamilies)
+        ASSERT_EQ(MakeTinyVoiceOfFamily(family, user.voice.parent_path()), "") << family;
     const ProcessResult listed = user.Run({"voices"});
     ASSERT_EQ(listed.exitStatus, 0) << listed.err;
-    EXPECT_EQ(Contains(listed.out, "\nneural:tiny:0\t中文（tiny，说话人 0）\nneural:tiny:1\t中文（tiny，说话人 1）\n"),
+    EXPECT_EQ(Contains(listed.out, "\nneural:kokoro\t中文（kokoro）\nneural:matcha\t中文（matcha）\n"
+                                   "neural:vits:0\t中文（vits，说话人 0）\nneural:vits:1\t中文（vits，说话人 1）\n"),
               "");
     EXPECT_EQ(listed.out.rfind("cmn-latn-pinyin\t", 0), 0u) << "the default voice stays first";
+    EXPECT_EQ(listed.err, "");
 
     WriteBytes(user.dir / "book.txt", "第1章 银行\n银行行长说，第2章很重要。\n第2章 很好\n很好。hello world！\n");
-    const fs::path wav = user.dir / "book.wav";
-    const ProcessResult made =
-        user.Run({"convert", "-q", "--voice", "neural:tiny:1", "-o", wav.string(), (user.dir / "book.txt").string()});
-    ASSERT_EQ(made.exitStatus, 0) << made.err;
-    const double seconds = DecodedSeconds(wav);
-    ASSERT_GT(seconds, 3.0) << "the words and the pauses";
-    for (const char* type : {"mp3", "opus", "ogg", "flac", "m4b"}) {
-        const fs::path file = user.dir / (std::string("book.") + type);
-        const ProcessResult converted = user.Run({"convert", "-q", "--voice", "neural:tiny:1", "--subtitles", "lrc",
-                                                  "-o", file.string(), (user.dir / "book.txt").string()});
-        ASSERT_EQ(converted.exitStatus, 0) << type << ": " << converted.err;
-        EXPECT_NEAR(DecodedSeconds(file), seconds, 0.1) << type;
-        const auto chapters = ChaptersOf(file);
-        ASSERT_EQ(chapters.size(), 2u) << type;
-        EXPECT_EQ(chapters[0].second, "第1章 银行") << type;
-        EXPECT_EQ(chapters[1].second, "第2章 很好") << type;
-        EXPECT_GT(chapters[1].first, 1.0) << type;
-        EXPECT_EQ(Contains(ReadBytes(user.dir / "book.lrc"), "很重要。"), "") << type;
+    for (const char* voice : {"neural:vits:1", "neural:matcha", "neural:kokoro"}) {
+        const fs::path wav = user.dir / "book.wav";
+        const ProcessResult made =
+            user.Run({"convert", "-q", "--voice", voice, "-o", wav.string(), (user.dir / "book.txt").string()});
+        ASSERT_EQ(made.exitStatus, 0) << voice << ": " << made.err;
+        const double seconds = DecodedSeconds(wav);
+        ASSERT_GT(seconds, 3.0) << voice << ": the words and the pauses";
+        for (const char* type : {"mp3", "opus", "ogg", "flac", "m4b"}) {
+            const fs::path file = user.dir / (std::string("book.") + type);
+            const ProcessResult converted = user.Run({"convert", "-q", "--voice", voice, "--subtitles", "lrc", "-o",
+                                                      file.string(), (user.dir / "book.txt").string()});
+            ASSERT_EQ(converted.exitStatus, 0) << voice << " " << type << ": " << converted.err;
+            EXPECT_NEAR(DecodedSeconds(file), seconds, 0.1) << voice << " " << type;
+            const auto chapters = ChaptersOf(file);
+            ASSERT_EQ(chapters.size(), 2u) << voice << " " << type;
+            EXPECT_EQ(chapters[0].second, "第1章 银行") << voice << " " << type;
+            EXPECT_EQ(chapters[1].second, "第2章 很好") << voice << " " << type;
+            EXPECT_GT(chapters[1].first, 1.0) << voice << " " << type;
+            EXPECT_EQ(Contains(ReadBytes(user.dir / "book.lrc"), "很重要。"), "") << voice << " " << type;
+        }
     }
-    const ProcessResult unknown = user.Run({"convert", "--voice", "neural:tiny:2", (user.dir / "book.txt").string()});
+    const ProcessResult unknown = user.Run({"convert", "--voice", "neural:vits:2", (user.dir / "book.txt").string()});
     EXPECT_EQ(unknown.exitStatus, 2);
-    EXPECT_EQ(Contains(unknown.err, "there is no voice \"neural:tiny:2\""), "");
+    EXPECT_EQ(Contains(unknown.err, "there is no voice \"neural:vits:2\""), "");
 }
 
 TEST(NaturalVoiceConvertTest, AConversionIsNotResumedWithAVoiceWhoseFilesChanged)

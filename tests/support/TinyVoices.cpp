@@ -57,6 +57,32 @@ std::string MakeTinyVits(const std::filesystem::path& folder, const std::vector<
     return MakeTinyVoice(TinyVitsScript(), folder, TinyVitsTokens(), {"hello=h,ai1"}, options);
 }
 
+std::string MakeTinyVoiceOfFamily(const std::string& family, const std::filesystem::path& voicesFolder)
+{
+    const std::filesystem::path folder = voicesFolder / family;
+    if (family == "vits")
+        return MakeTinyVits(folder, {"--speakers", "2"});
+    if (family == "matcha")
+        return MakeTinyVoice(TinyMatchaScript(), folder,
+                             {"_", "，", "。", "yin2", "hang2", "zhang3", "shuo1", "di4", "er4", "zhang1", "hen3",
+                              "zhong4", "yao4"});
+    // Kokoro's syllables are learnt from its lexicon, of characters our
+    // dictionary reads one way only: their initials, finals and tones.
+    std::vector<std::string> tokens = {"$", " ", ",", ".", "!", "?", ";", ":"};
+    for (const char* phoneme : {"y", "N", "h", "A", "z", "d", "i", "R", "s", "U", "E", "W", "Y", "1", "2", "3", "4",
+                                "5"})
+        tokens.push_back(phoneme);
+    const std::string made = MakeTinyVoice(TinyKokoroScript(), folder, tokens,
+                                           {"银=y,N,2", "航=h,A,2", "掌=z,A,3", "章=z,A,1", "第=d,i,4", "二=R,4",
+                                            "硕=s,U,4", "狠=h,E,3", "众=z,W,4", "耀=y,Y,4"});
+    if (!made.empty())
+        return made;
+    std::error_code linked;
+    std::filesystem::create_directory_symlink("/usr/lib/x86_64-linux-gnu/espeak-ng-data", folder / "espeak-ng-data",
+                                              linked);
+    return linked ? "eSpeak NG's data could not be linked: " + linked.message() : std::string();
+}
+
 std::string HeardTokens(const std::vector<std::int16_t>& samples, const std::vector<std::string>& tokens,
                         unsigned sampleRate)
 {

@@ -34,6 +34,13 @@ std::string MakeTinyVoice(const std::string& script, const std::filesystem::path
 std::vector<std::string> TinyVitsTokens();
 std::string MakeTinyVits(const std::filesystem::path& folder, const std::vector<std::string>& options = {});
 
+// A voice of each family that says the text "银行行长说，第2章很重要。" (the
+// check's sentence), in a folder named after its family: "vits" (two
+// speakers), "matcha" (its vocoder beside it) and "kokoro" (eSpeak NG's data
+// linked beside it, as its archive has it).
+inline const std::vector<std::string> kTinyFamilies = {"vits", "matcha", "kokoro"};
+std::string MakeTinyVoiceOfFamily(const std::string& family, const std::filesystem::path& voicesFolder);
+
 // What a run of 16-bit samples at the voice's own rate says: its tokens, a
 // speaker's as "S:" before the first of each run of them, and each stretch
 // of silence as "<SECONDS>" to the hundredth; anything else as "?".

@@ -1,8 +1,8 @@
-// Natural voices in the window: a tiny voice of two speakers the user added
-// is listed a speaker an entry among the others, sorted as the list sorts,
-// with Mandarin still chosen at start; chosen, it previews through the
-// worker processes; a broken folder beside it is told once, as the window
-// opens, with its reason. The voices are found once a process, as the first
+// Natural voices in the window: a tiny voice of each family the user added
+// (one of two speakers) is listed a speaker an entry among the others,
+// sorted as the list sorts, with Mandarin still chosen at start; chosen,
+// each previews through the worker processes; a broken folder beside them is
+// told once, as the window opens, with its reason. The voices are found once a process, as the first
 // window opens: the user's data folder is set before it.
 
 #include "app/VelmoraDlg.h"
@@ -31,8 +31,9 @@ TEST(NaturalVoicesWindowTest, AddedVoicesAreListedPreviewedAndTheBrokenOneIsTold
 {
     TempDir user;
     const std::filesystem::path voices = user / "data" / "tembrix" / "voices";
-    ASSERT_EQ(MakeTinyVits(voices / "tiny", {"--speakers", "2"}), "");
-    std::ofstream(voices / "tiny" / "tembrix-voice.txt") << "name=小小\nspeaker.1=乙\n";
+    for (const std::string& family : kTinyFamilies)
+        ASSERT_EQ(MakeTinyVoiceOfFamily(family, voices), "") << family;
+    std::ofstream(voices / "vits" / "tembrix-voice.txt") << "name=小小\nspeaker.1=乙\n";
     ASSERT_EQ(MakeTinyVits(voices / "broken"), "");
     WriteBytes(voices / "broken" / "model.onnx", "not a model at all");
     const ScopedEnvironment data("XDG_DATA_HOME", (user / "data").string());
@@ -52,33 +53,41 @@ TEST(NaturalVoicesWindowTest, AddedVoicesAreListedPreviewedAndTheBrokenOneIsTold
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_TRUE(boxes[0].text.contains(QString::fromStdString((voices / "broken").string()) + "：检查时出错"))
                 << boxes[0].text.toStdString();
-            EXPECT_FALSE(boxes[0].text.contains("tiny")) << boxes[0].text.toStdString();
+            for (const std::string& family : kTinyFamilies)
+                EXPECT_FALSE(boxes[0].text.contains(QString::fromStdString((voices / family).string())))
+                    << boxes[0].text.toStdString();
 
             auto* list = Control<QComboBox>(dlg, IDC_VOICE);
             QStringList items;
             for (int i = 0; i < list->count(); ++i)
                 items << list->itemText(i);
-            EXPECT_TRUE(items.contains("小小（说话人 0）"));
-            EXPECT_TRUE(items.contains("小小（乙）"));
+            for (const char* name : {"小小（说话人 0）", "小小（乙）", "中文（matcha）", "中文（kokoro）"})
+                EXPECT_TRUE(items.contains(name)) << name;
             QCollator collator{QLocale()};
             collator.setCaseSensitivity(Qt::CaseInsensitive);
             EXPECT_TRUE(std::is_sorted(items.begin(), items.end(),
                                        [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; }));
             EXPECT_EQ(list->currentText(), "中文（普通话）");
 
-            // Speaker 1's levels are past half the full scale: what plays is its own.
-            const int second = list->findText("小小（乙）");
-            EXPECT_TRUE(CollectMessageBoxes([&] {
-                            list->setCurrentIndex(second);
-                            emit list->activated(second);
-                        }).empty());
-            MonitorRecorder recorder;
-            ASSERT_TRUE(recorder.IsRecording());
-            Control<QPlainTextEdit>(dlg, IDC_TEXT)->setPlainText("银行行长说，第2章很重要。");
-            Control<QLineEdit>(dlg, IDC_PREVIEW_COUNT)->setText("20");
-            EXPECT_TRUE(CollectMessageBoxes([&] { Control<QPushButton>(dlg, IDC_PREVIEW)->click(); }).empty());
-            ASSERT_EQ(dlg.m_cpVoice->WaitUntilDone(INFINITE), S_OK);
-            EXPECT_GT(Peak(recorder.Stop()), 0.45);
+            // Each voice, chosen, previews; speaker 1's levels are past half
+            // the full scale, so what plays is its own.
+            const std::pair<const char*, double> previews[] = {
+                {"小小（乙）", 0.45}, {"中文（matcha）", 0.001}, {"中文（kokoro）", 0.001}};
+            for (const auto& [name, peak] : previews) {
+                const int index = list->findText(name);
+                ASSERT_GE(index, 0) << name;
+                EXPECT_TRUE(CollectMessageBoxes([&] {
+                                list->setCurrentIndex(index);
+                                emit list->activated(index);
+                            }).empty());
+                MonitorRecorder recorder;
+                ASSERT_TRUE(recorder.IsRecording());
+                Control<QPlainTextEdit>(dlg, IDC_TEXT)->setPlainText("银行行长说，第2章很重要。");
+                Control<QLineEdit>(dlg, IDC_PREVIEW_COUNT)->setText("20");
+                EXPECT_TRUE(CollectMessageBoxes([&] { Control<QPushButton>(dlg, IDC_PREVIEW)->click(); }).empty());
+                ASSERT_EQ(dlg.m_cpVoice->WaitUntilDone(INFINITE), S_OK) << name;
+                EXPECT_GT(Peak(recorder.Stop()), peak) << name;
+            }
         });
     }
 }
