@@ -7,11 +7,17 @@
 # random weights is made first (bench/make-vits-voice.py, about half a minute;
 # it needs Debian's python3-torch and python3-onnx). The text is the first 300
 # characters of the corpus novel's first chapter (GBK, as a user has it).
-# Prints the first sound of a preview, the real-time factor and the memory of
-# each split of the cores into workers and threads (bench/NeuralBench.cpp),
-# the time `tembrix-speech-worker --check-voice FOLDER` takes (median of
-# three), and eSpeak NG's real-time factor and memory for the same text as a
-# save reads it (speech_bench file, median of three).
+# Prints, through the program's own path (bench/NaturalVoiceBench.cpp): the
+# check of the folder, the first sound of a preview after choosing the voice
+# and with it loaded, and the real-time factor of a save with the memory of
+# each worker, beside eSpeak NG's save in the same rounds; on all the cores
+# this process may use, with the split the program chooses and two others,
+# and on two of them (taskset -c 0,1). Then, on two cores, the real-time
+# factor and memory of each split into workers and threads with the voice
+# loaded by hand (bench/NeuralBench.cpp), the time
+# `tembrix-speech-worker --check-voice FOLDER` takes (median of three), and
+# eSpeak NG's real-time factor and memory for the same text as a save reads it
+# (speech_bench file, median of three).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${TEMBRIX_BUILD_DIR:-build}
@@ -19,7 +25,8 @@ corpus=${TEMBRIX_CORPUS_DIR:-../shared/corpus}
 # shellcheck disable=SC2086 # the extra arguments are words
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" -DTEMBRIX_BENCHMARKS=ON \
   ${TEMBRIX_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" --target neural_bench speech_bench tembrix-speech-worker --parallel "$(nproc)" >/dev/null
+cmake --build "$build" --target neural_bench natural_voice_bench speech_bench tembrix-speech-worker \
+  --parallel "$(nproc)" >/dev/null
 work=$(mktemp -d /tmp/tembrix-neural-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
@@ -36,7 +43,18 @@ iconv -f GB18030 -t UTF-8 "$corpus/sanguo-gbk.txt" |
 
 # The cores are what is measured: say how busy the machine was.
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/bin/neural_bench" "$voice" "$work/text.txt" "${TEMBRIX_NEURAL_ROUNDS:-3}"
+rounds=${TEMBRIX_NEURAL_ROUNDS:-3}
+cores=$(nproc)
+echo "== the program's path on $cores core(s): the split it chooses, then one worker, then half as many workers"
+"$build/bin/natural_voice_bench" "$voice" "$work/text.txt" "$rounds"
+"$build/bin/natural_voice_bench" "$voice" "$work/text.txt" "$rounds" 1 | grep -E '^(voice|save):'
+if [ "$cores" -ge 4 ]; then
+  "$build/bin/natural_voice_bench" "$voice" "$work/text.txt" "$rounds" $((cores / 2)) | grep -E '^(voice|save):'
+fi
+echo "== the program's path on 2 cores (taskset -c 0,1)"
+taskset -c 0,1 "$build/bin/natural_voice_bench" "$voice" "$work/text.txt" "$rounds"
+echo "== the voice loaded by hand on 2 cores, each split into workers and threads"
+taskset -c 0,1 "$build/bin/neural_bench" "$voice" "$work/text.txt" "$rounds"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 seconds() {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -42,6 +43,12 @@ const std::string g_workerProgram = FindWorkerProgram();
 
 unsigned SynthesisJobsForThisMachine()
 {
+    // The cores this process may run on (taskset, a batch scheduler's share),
+    // which may be fewer than the machine has.
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&cores));
     return std::max(1u, std::thread::hardware_concurrency());
 }
 

@@ -30,7 +30,8 @@
 
 namespace engine {
 
-// The number of engines that keeps every core busy: one a core.
+// The number of engines that keeps every core busy: one for each core this
+// process may run on.
 unsigned SynthesisJobsForThisMachine();
 
 // The worker program: the one TEMBRIX_SPEECH_WORKER names, else the one in
