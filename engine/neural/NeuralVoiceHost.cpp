@@ -31,18 +31,6 @@ bool HandOver(const std::vector<float>& samples, const EspeakEngine::AudioCallba
     return true;
 }
 
-bool Silence(std::size_t count, const EspeakEngine::AudioCallback& onAudio)
-{
-    static constexpr std::array<std::int16_t, 2048> kZeros{};
-    while (count > 0) {
-        const std::size_t block = std::min(count, kZeros.size());
-        if (!onAudio(kZeros.data(), block))
-            return false;
-        count -= block;
-    }
-    return true;
-}
-
 // Latin words said by eSpeak NG's English voice without its quiet at the
 // ends, brought to `rate`; false when refused.
 Result<> SayInEnglish(const std::string& words, int wordsPerMinute, unsigned rate, bool& refused,
@@ -117,11 +105,14 @@ Result<> NeuralVoiceHost::Say(const std::vector<SynthesisPart>& parts, const Esp
         return Error(Failure::InvalidArgument);
     const SynthesisPart& first = parts.front();
     if (Result<> loaded = Load(first.voice, first.threads); !loaded.Ok()) {
-        Error error = loaded.GetError();
-        // The reply carries the detail alone: the file it concerns goes in it.
+        // Whatever stops the voice from loading, a missing file of its own
+        // among them, is no fault of the output: the voice cannot speak. The
+        // reply carries the detail alone, so the file it concerns goes in it.
+        const Error& error = loaded.GetError();
+        std::string detail = error.detail.empty() ? "the voice cannot be loaded" : error.detail;
         if (!error.path.empty())
-            error.detail = (error.detail.empty() ? "cannot be used" : error.detail) + ": " + error.path;
-        return error;
+            detail += ": " + error.path;
+        return Error(Failure::NoEngine, 0, {}, detail);
     }
     std::vector<reading::SpokenPart> spoken;
     std::size_t silence = 0;
@@ -151,7 +142,7 @@ Result<> NeuralVoiceHost::Say(const std::vector<SynthesisPart>& parts, const Esp
             !english.Ok() || refused)
             return english;
     }
-    Silence(silence, onAudio);
+    HandOverSilence(silence, onAudio);
     return {};
 }
 

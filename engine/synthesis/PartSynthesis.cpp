@@ -5,10 +5,7 @@
 
 namespace engine {
 
-namespace {
-
-// Hands `count` samples of silence over in blocks; false when refused.
-bool Silence(std::size_t count, const EspeakEngine::AudioCallback& onAudio)
+bool HandOverSilence(std::size_t count, const EspeakEngine::AudioCallback& onAudio)
 {
     static constexpr std::array<std::int16_t, 2048> kZeros{};
     while (count > 0) {
@@ -19,8 +16,6 @@ bool Silence(std::size_t count, const EspeakEngine::AudioCallback& onAudio)
     }
     return true;
 }
-
-}  // namespace
 
 Result<> SynthesizePart(const SynthesisPart& part, const EspeakEngine::AudioCallback& onAudio)
 {
@@ -54,7 +49,7 @@ Result<> SynthesizePart(const SynthesisPart& part, const EspeakEngine::AudioCall
                     while (last > first && samples[last - 1] == 0)
                         --last;
                     if (last > first) {
-                        refused = !Silence(held, onAudio) || !onAudio(samples + first, last - first);
+                        refused = !HandOverSilence(held, onAudio) || !onAudio(samples + first, last - first);
                         held = 0;
                     }
                     held += count - last;
@@ -64,7 +59,7 @@ Result<> SynthesizePart(const SynthesisPart& part, const EspeakEngine::AudioCall
         if (!spoken.Ok() || refused)
             return spoken;
     }
-    Silence(part.silenceAfter, onAudio);
+    HandOverSilence(part.silenceAfter, onAudio);
     return {};
 }
 

@@ -12,4 +12,7 @@ namespace engine {
 // Succeeds, too, when `onAudio` refused a block; the silence is then not made.
 Result<> SynthesizePart(const SynthesisPart& part, const EspeakEngine::AudioCallback& onAudio);
 
+// Hands `count` samples of silence over in blocks; false when one was refused.
+bool HandOverSilence(std::size_t count, const EspeakEngine::AudioCallback& onAudio);
+
 }  // namespace engine

@@ -289,16 +289,20 @@ SynthesisWorkers* SpeakingVoice::WorkersFor(const Output& output)
 
 SynthesisWorkers* SpeakingVoice::NaturalWorkersFor(const NaturalVoiceInfo& voice, unsigned& threads)
 {
-    const NaturalVoiceSplit split = SplitForNaturalVoice(voice.modelBytes, m_options.synthesisJobs,
-                                                         SynthesisJobsForThisMachine(), AvailableMemoryBytes());
-    threads = split.threads;
-    if (!m_naturalWorkers || m_naturalWorkers->Count() != split.workers) {
+    // The split is made once for a voice, when its workers start: the memory
+    // available changes from one text to the next, and workers made again
+    // for it would load the voice again.
+    if (!m_naturalWorkers || m_naturalWorkersVoice != voice.folder) {
         std::string program = m_options.workerProgram.empty() ? SynthesisWorkerProgram() : m_options.workerProgram;
         if (program.empty())
             return nullptr;
+        m_naturalSplit = SplitForNaturalVoice(voice.modelBytes, m_options.synthesisJobs, SynthesisJobsForThisMachine(),
+                                              AvailableMemoryBytes());
+        m_naturalWorkersVoice = voice.folder;
         m_naturalWorkers = std::make_unique<SynthesisWorkers>(
-            SynthesisWorkerOptions{std::move(program), split.workers, m_options.workerHangTimeout});
+            SynthesisWorkerOptions{std::move(program), m_naturalSplit.workers, m_options.workerHangTimeout});
     }
+    threads = m_naturalSplit.threads;
     return m_naturalWorkers->EnsureStarted() ? m_naturalWorkers.get() : nullptr;
 }
 

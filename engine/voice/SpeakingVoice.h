@@ -9,6 +9,7 @@
 
 #include "engine/voice/Voice.h"
 #include "engine/synthesis/SynthesisWorkers.h"
+#include "engine/voice/NaturalVoices.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -69,7 +70,8 @@ private:
     // The worker processes that read a natural voice's texts, live or into
     // a file, as many as its models leave room for (`threads`: the ONNX
     // Runtime's in each); null when none can start. Kept apart from eSpeak
-    // NG's, so that each keeps its voice loaded between texts.
+    // NG's, so that they keep the voice loaded between texts; another voice
+    // has workers of its own made for it.
     SynthesisWorkers* NaturalWorkersFor(const NaturalVoiceInfo& voice, unsigned& threads);
 
     const VoiceOptions m_options;
@@ -88,7 +90,9 @@ private:
     std::vector<PendingFailure> m_failures;       // at most one a thread
     std::optional<WorkerProgramCheck> m_refusedWorker;
     std::unique_ptr<SynthesisWorkers> m_workers;  // used and ended by the voice's thread
-    std::unique_ptr<SynthesisWorkers> m_naturalWorkers;  // likewise
+    std::unique_ptr<SynthesisWorkers> m_naturalWorkers;  // likewise, for the natural voice below
+    std::string m_naturalWorkersVoice;                   // its folder
+    NaturalVoiceSplit m_naturalSplit;
     std::thread m_thread;
 };
 

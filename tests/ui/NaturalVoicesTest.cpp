@@ -1,11 +1,15 @@
 // Natural voices in the window: a tiny voice of each family the user added
 // (one of two speakers) is listed a speaker an entry among the others,
 // sorted as the list sorts, with Mandarin still chosen at start; chosen,
-// each previews through the worker processes; a broken folder beside them is
-// told once, as the window opens, with its reason. The voices are found once a process, as the first
-// window opens: the user's data folder is set before it.
+// each previews through the worker processes; a broken folder beside them
+// is checked as the window starts and told once, with its reason. The
+// voices are found once a process, as the first window opens: the user's
+// data and cache folders are set before it.
 
 #include "app/VelmoraDlg.h"
+#include "engine/neural/VoiceCheckCache.h"
+#include "engine/synthesis/SynthesisWorkers.h"
+#include "engine/voice/NaturalVoices.h"
 #include "support/Audio.h"
 #include "support/Corpus.h"
 #include "support/Environment.h"
@@ -38,6 +42,22 @@ TEST(NaturalVoicesWindowTest, AddedVoicesAreListedPreviewedAndTheBrokenOneIsTold
     WriteBytes(voices / "broken" / "model.onnx", "not a model at all");
     const ScopedEnvironment data("XDG_DATA_HOME", (user / "data").string());
     const ScopedEnvironment cache("XDG_CACHE_HOME", (user / "cache").string());
+    // The good voices were checked before, as tembrix-cli voices --check
+    // keeps their checks: the window lists them at once, and checks only
+    // the broken one as it starts.
+    {
+        std::vector<engine::neural::VoiceFolder> good;
+        for (const std::string& family : kTinyFamilies)
+            good.push_back(engine::neural::ExamineVoiceFolder((voices / family).string()));
+        engine::neural::VoiceCheckCache checks;
+        engine::NaturalVoiceSearch search;
+        search.bound.reset();
+        const engine::NaturalVoiceList checked =
+            engine::FindNaturalVoices(good, checks, engine::SynthesisWorkerProgram(), search);
+        ASSERT_EQ(checked.voices.size(), 4u);
+        int error = 0;
+        ASSERT_TRUE(checks.Write(engine::neural::VoiceCheckCachePath(), error)) << error;
+    }
     OwnSoundServer sound;
     ASSERT_TRUE(sound.IsRunning());
 
