@@ -5,6 +5,7 @@
 #include "engine/synthesis/PartSynthesis.h"
 #include "engine/synthesis/Pauses.h"
 #include "engine/synthesis/SpeechText.h"
+#include "engine/voice/FrontEndParts.h"
 #include "engine/voice/NaturalVoices.h"
 #include "engine/voice/SampleConverter.h"
 #include "platform/base/AvailableMemory.h"
@@ -365,19 +366,6 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
     const std::u16string after = item.observer ? item.observer->TextAfter() : std::u16string();
     TextClause clause;
     std::optional<SpeechTextPieces> clausePieces;
-    // A part of the front end's, with the voice's own quiet at its ends left
-    // out: said by eSpeak NG's voice, or by the natural voice's speaker.
-    auto quietPart = [&](int speed) {
-        SynthesisPart part;
-        part.voice = natural ? natural->folder : engineVoice;
-        part.wordsPerMinute = speed;
-        part.quietEdges = true;
-        if (natural) {
-            part.speaker = natural->speaker;
-            part.threads = naturalThreads;
-        }
-        return part;
-    };
     bool sounded = false;           // whether any piece so far has words
     std::uint32_t lastSilence = 0;  // the silence after the last piece with words
     std::uint32_t quietBefore = 0;  // the silence since then
@@ -422,8 +410,8 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
             if (lastOfClause)
                 out.timedEnd = std::max(out.position + 1, std::min<unsigned long>(out.timedEnd, clause.wordsEnd));
             const int rate = m_rate;
-            const int speed = WordsPerMinute(rate);
-            out.parts.clear();
+            const PartSpeaker speaker{engineVoice, englishVoice, natural ? &*natural : nullptr, naturalThreads,
+                                      WordsPerMinute(rate)};
             // A long clause is read in pieces: the words across their cuts, as
             // across the ends of a text cut from a longer one, read as in the whole.
             const std::u16string_view text = item.text;
@@ -433,19 +421,7 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
                                                                : text.substr(start - reach, reach);
             const std::u16string_view wordsAfter = end == text.size() ? std::u16string_view(after)
                                                                       : text.substr(end, kWordReach);
-            for (reading::SpokenPart& spoken :
-                 SpeakInContext(*reader, piece, wordsBefore, wordsAfter, item.userWords.get())) {
-                const bool english = spoken.language == reading::SpokenPart::Language::English;
-                SynthesisPart part = quietPart(speed);
-                part.text = std::move(spoken.text);
-                if (natural)
-                    part.kind = english ? PartKind::NaturalLatin : PartKind::NaturalMandarin;
-                else if (english)
-                    part.voice = englishVoice;
-                if (natural && !english)
-                    part.wordStarts = std::move(spoken.wordStarts);
-                out.parts.push_back(std::move(part));
-            }
+            out.parts = PartsFor(SpeakInContext(*reader, piece, wordsBefore, wordsAfter, item.userWords.get()), speaker);
             const std::uint32_t pause =
                 lastOfClause ? PauseSamples(clause.pause, rate, m_options.pauseScale, sourceRate) : 0;
             out.quietBefore = quietBefore;
@@ -457,11 +433,7 @@ Result<> SpeakingVoice::SpeakItem(const Item& item, std::uint64_t generation)
             } else if (sounded && pause > lastSilence) {
                 // Nothing to say between two pauses (a line of asterisks): they
                 // are one run of marks, and the longer pause stands.
-                SynthesisPart silence = quietPart(speed);
-                silence.silenceAfter = pause - lastSilence;
-                if (natural)
-                    silence.kind = PartKind::NaturalMandarin;
-                out.parts.push_back(std::move(silence));
+                out.parts.push_back(SilencePart(speaker, pause - lastSilence));
                 quietBefore += pause - lastSilence;
                 lastSilence = pause;
             }
