@@ -134,6 +134,8 @@ void CVelmoraDlg::OpenTextFile(const CString& path)
     m_textFilePath = PathFromUtf16(path.Str());
     m_bookTitle = std::move(read.title);
     m_bookAuthor = std::move(read.author);
+    m_textIsEpub = read.epub;
+    m_bookCover = std::move(read.cover);
     // The book counts a line break as one unit, the editor's text as two
     // (CR LF): the chapters start where they are in the editor's text.
     m_bookChapters = std::move(read.chapters);

@@ -133,6 +133,8 @@ void CVelmoraDlg::OnBnClickedClear()
     m_bookTitle.clear();
     m_bookAuthor.clear();
     m_bookChapters.clear();
+    m_textIsEpub = false;
+    m_bookCover.reset();
     UpdateData(FALSE);
 }
 

@@ -49,6 +49,10 @@ public:
     // once the editor is cleared.
     std::u16string m_bookTitle, m_bookAuthor;
     std::vector<BookChapter> m_bookChapters;
+    // Whether the text was opened from an EPUB book, and the cover the book
+    // names (a text file's cover is looked for beside it as a save begins).
+    bool m_textIsEpub = false;
+    std::optional<BookCover> m_bookCover;
     // Whether the user has changed the editor's text since it was loaded.
     bool TextChangedByUser();
 

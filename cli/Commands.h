@@ -47,6 +47,9 @@ struct ConvertOptions {
     bool quiet = false;
     bool allowDamaged = false;        // an EPUB book is converted without the documents that cannot be read
     UserDictionaryOptions dictionaries;  // and the one beside each input
+    std::string cover;                // an image for every input, over the book's own or the one beside it
+    bool noCover = false;             // no cover at all
+    std::optional<std::string> title, author;  // over what the book or the text's head says (UTF-8)
 };
 
 // Reads standard input itself when an input is "-": the bytes as they are, for

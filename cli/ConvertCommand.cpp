@@ -13,6 +13,7 @@
 #include "cli/SaveReport.h"
 #include "cli/SpeechCatalog.h"
 
+#include "app/text/CoverFiles.h"
 #include "app/text/TextFileReading.h"
 #include "convert/job/TextToSave.h"
 #include "engine/synthesis/SynthesisWorkers.h"
@@ -154,6 +155,7 @@ public:
         if (const std::optional<Refusal> refusal = UseDictionaries(input, inputName))
             return Refuse(*refusal, m_messages);
         SaveRequest request = RequestFor(input, std::move(read), plan);
+        TellCover(request.cover, inputName);
         if (const std::optional<Refusal> refusal = PlanResume(plan, request))
             return Refuse(*refusal, m_messages);
         std::optional<ProgressDisplay> display;
@@ -197,13 +199,41 @@ private:
         return std::nullopt;
     }
 
+    // The cover of `input`: the one named on the command line, else the
+    // book's own, else the image beside a text file.
+    std::optional<BookCover> CoverOf(const std::string& input, TextFileRead& read) const
+    {
+        if (m_options.noCover)
+            return std::nullopt;
+        if (!m_options.cover.empty())
+            return ReadCoverFile(m_options.cover);
+        if (read.epub || input == "-")
+            return std::move(read.cover);
+        return CoverBesideText(input);
+    }
+
+    // Which cover the files carry, unless quiet, and why the one found is
+    // left out; one the user named is told of even with --quiet.
+    void TellCover(const SaveCover& cover, const std::string& inputName) const
+    {
+        if (cover.use == CoverUse::Used && !m_options.quiet)
+            m_messages << "tembrix-cli: the cover of " << inputName << " is " << PathForDisplay(cover.origin) << "\n";
+        if (const std::string leftOut = CoverLeftOut(cover); !leftOut.empty() && (!m_options.quiet || !m_options.cover.empty()))
+            m_messages << "tembrix-cli: warning: " << leftOut << ".\n";
+    }
+
     // The save of the text `read` from `input` into `plan`.
     SaveRequest RequestFor(const std::string& input, TextFileRead read, const OutputPlan& plan) const
     {
+        std::optional<BookCover> cover = CoverOf(input, read);
         SaveRequest request = SaveRequestFor(
             {std::move(read.text), PathToUtf16(input == "-" ? TitleOf(plan.path) : TitleOf(input)), read.identity,
-             std::move(read.title), std::move(read.author), std::move(read.chapters)},
+             std::move(read.title), std::move(read.author), std::move(read.chapters), std::move(cover), read.epub},
             m_setup.voice, m_words, m_setup.format);
+        if (m_options.title)
+            request.bookTitle = Utf8ToUtf16Replacing(*m_options.title);
+        if (m_options.author)
+            request.bookAuthor = Utf8ToUtf16Replacing(*m_options.author);
         request.kind = plan.split ? SaveKind::NumberedFiles : SaveKind::OneFile;
         request.destination = PathToUtf16(plan.path);
         request.baseName = PathToUtf16(LastNameOf(plan.path));

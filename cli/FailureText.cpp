@@ -132,6 +132,24 @@ std::string CauseOf(const engine::Error& error, const std::string& path)
     return cause;
 }
 
+std::string CoverLeftOut(const SaveCover& cover)
+{
+    const std::string origin = PathForDisplay(cover.origin);
+    switch (cover.use) {
+    case CoverUse::None:
+    case CoverUse::Used: break;
+    case CoverUse::Unreadable:
+        return "the cover " + origin + " cannot be read" +
+               (cover.error != 0 ? std::string(" (") + std::strerror(cover.error) + ")" : std::string()) +
+               "; converting without a cover";
+    case CoverUse::NotJpegOrPng: return "the cover " + origin + " is not a JPEG or PNG image; converting without a cover";
+    case CoverUse::TooLarge: return "the cover " + origin + " is larger than 10 MB; converting without a cover";
+    case CoverUse::DoesNotDecode:
+        return "the cover " + origin + " cannot be decoded (the image is damaged); converting without a cover";
+    }
+    return {};
+}
+
 std::string WorkerProgramProblem(const engine::WorkerProgramCheck& check)
 {
     using Outcome = engine::WorkerProgramCheck::Outcome;

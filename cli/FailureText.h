@@ -3,6 +3,7 @@
 // engine's failures and the text reader's problems, in English.
 
 #include "app/text/TextFileReading.h"
+#include "convert/job/SaveCover.h"
 #include "engine/Result.h"
 #include "engine/synthesis/WorkerEnd.h"
 #include "engine/synthesis/WorkerProgramCheck.h"
@@ -28,6 +29,10 @@ std::string ReadFailure(const TextFileRead& read, const std::string& inputName);
 
 // "a", "a and b", "a, b and c".
 std::string ListedInWords(const std::vector<std::string>& items);
+
+// Why the cover of an input was left out: "… is not a JPEG or PNG image";
+// empty when it is used, or there is none.
+std::string CoverLeftOut(const SaveCover& cover);
 
 // What was read of an input that is less than it holds (a book's parts left
 // out, its names cut), one line each.

@@ -3,6 +3,7 @@
 #include "cli/FailureText.h"
 #include "platform/base/Fingerprint.h"
 #include "platform/base/PathText.h"
+#include "platform/base/Utf.h"
 #include "reading/SharedDictionary.h"
 
 #include <fstream>
@@ -64,6 +65,14 @@ RunSettings ConversionSettings(const ConvertOptions& options, const SaveRequest&
         {"subtitles", options.subtitles.empty() ? "none" : options.subtitles},
         {"reading data", voice.readsThroughFrontEnd ? FileFingerprint(reading::DictionaryPath()) : "none"},
     };
+    // The book's cover and names are in every file's tags; each is a setting
+    // only when there is one, as records made before they were kept have none.
+    if (request.cover.image)
+        settings.push_back({"cover", FingerprintText(FingerprintOf(request.cover.image->bytes))});
+    if (!request.bookTitle.empty())
+        settings.push_back({"title", Utf16ToUtf8(request.bookTitle)});
+    if (!request.bookAuthor.empty())
+        settings.push_back({"author", Utf16ToUtf8(request.bookAuthor)});
     // A natural voice is its model and the files it is read with: a voice
     // replaced under the same name is another voice.
     if (voice.natural) {

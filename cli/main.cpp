@@ -83,6 +83,19 @@ void AddConvert(CLI::App& app, cli::ConvertOptions& options, int& status)
     convert->add_flag("--allow-damaged", options.allowDamaged,
                       "Convert an EPUB book even if documents of it cannot be read (damaged or missing), "
                       "leaving them out with a warning that names them; without it such a book is refused");
+    CLI::Option* cover = convert->add_option(
+        "--cover", options.cover,
+        "Front cover of the files of every type with tags: a JPEG or PNG image of at most 10 MB, over an EPUB "
+        "book's own cover and the image beside a text file (三国.jpg/.png, cover.jpg, 封面.jpg/.png in its folder)");
+    cover->type_name("IMAGE");
+    convert->add_flag("--no-cover", options.noCover, "No front cover, whatever the book or its folder holds")
+        ->excludes(cover);
+    convert->add_option("--title", options.title,
+                        "The book's title (the album tag, and the title of one file), over the EPUB book's or the "
+                        "text's 书名：/《…》 line");
+    convert->add_option("--author", options.author,
+                        "The book's author (the artist tag; the voice's name then goes to the comment), over the "
+                        "EPUB book's or the text's 作者： line");
     convert->add_flag("-q,--quiet", options.quiet, "Print nothing but errors");
     AddDictionaryOptions(*convert, options.dictionaries,
                          ", and for each input its own dictionary beside it (三国.txt: 三国.读音.txt)");

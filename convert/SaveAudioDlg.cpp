@@ -1,6 +1,7 @@
 #include "convert/SaveAudioDlg.h"
 
 #include "app/VelmoraDlg.h"
+#include "app/text/CoverFiles.h"
 #include "convert/job/TextToSave.h"
 #include "convert/job/TimeLeft.h"
 #include "convert/log/TimeLeftText.h"
@@ -66,9 +67,13 @@ SaveRequest CSaveAudioDlg::GatherRequest(std::shared_ptr<const reading::UserDict
     // is read here stays as it is for the whole save; and the choices made
     // here apply to this save only, however they change while it runs.
     const CVelmoraDlg& main = *g_pMainDlg;
-    // An EPUB book names itself; its chapters hold while its text is as loaded.
+    // An EPUB book names itself, and its cover; its chapters hold while its
+    // text is as loaded. A text file's cover is the image beside it now.
+    std::optional<BookCover> cover = main.m_bookCover;
+    if (!main.m_textIsEpub && !main.m_textFilePath.empty())
+        cover = CoverBesideText(main.m_textFilePath);
     TextToSave text{main.m_strText.Str(), main.m_strFileTitle.Str(), main.m_textFileIdentity,
-                    main.m_bookTitle, main.m_bookAuthor, {}};
+                    main.m_bookTitle, main.m_bookAuthor, {}, std::move(cover), main.m_textIsEpub};
     if (!g_pMainDlg->TextChangedByUser())
         text.bookChapters = main.m_bookChapters;
     SaveRequest request = SaveRequestFor(std::move(text), sapi::EngineVoiceOf(main.m_cpVoice), std::move(userWords),

@@ -12,6 +12,19 @@ namespace {
 
 using Problem = EpubText::Problem;
 
+// Whether a manifest item's properties (names separated by spaces) hold `name`.
+bool HasProperty(const std::string& properties, const std::string& name)
+{
+    std::size_t start = 0;
+    while (start < properties.size()) {
+        const std::size_t end = std::min(properties.find(' ', start), properties.size());
+        if (properties.compare(start, end - start, name) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 // The files an encryption record says are encrypted, as paths in the archive.
 // Fonts are often obfuscated this way while the text stays readable; only
 // encrypted documents make a book unreadable.
@@ -72,19 +85,28 @@ EpubText::Problem ReadPackage(zip_t* archive, Package& package)
     if (!document)
         return Problem::NoPackage;
     bool titleSeen = false, authorSeen = false;
+    std::string namedCover;  // EPUB 2's
     ForEachElement(xmlDocGetRootElement(document.get()), [&](const xmlNode* node) {
-        if (NameIs(node, "item"))
-            package.manifest[Attribute(node, "id")] = {Attribute(node, "href"), Attribute(node, "media-type"),
-                                                       Attribute(node, "properties")};
-        else if (NameIs(node, "spine"))
+        if (NameIs(node, "item")) {
+            const std::string id = Attribute(node, "id");
+            package.manifest[id] = {Attribute(node, "href"), Attribute(node, "media-type"), Attribute(node, "properties")};
+            if (package.coverId.empty() && HasProperty(package.manifest[id].properties, "cover-image"))
+                package.coverId = id;
+        } else if (NameIs(node, "meta")) {
+            if (Attribute(node, "name") == "cover" && namedCover.empty())
+                namedCover = Attribute(node, "content");
+        } else if (NameIs(node, "spine")) {
             package.ncxId = Attribute(node, "toc");
-        else if (NameIs(node, "itemref"))
+        } else if (NameIs(node, "itemref")) {
             package.spine.emplace_back(Attribute(node, "idref"), Attribute(node, "linear") != "no");
-        else if (NameIs(node, "title") && !titleSeen)
+        } else if (NameIs(node, "title") && !titleSeen) {
             titleSeen = !(package.title = Name(node, package.titleCut)).empty();
-        else if (NameIs(node, "creator") && !authorSeen)
+        } else if (NameIs(node, "creator") && !authorSeen) {
             authorSeen = !(package.author = Name(node, package.authorCut)).empty();
+        }
     });
+    if (package.coverId.empty() && package.manifest.contains(namedCover))
+        package.coverId = namedCover;
     // A package the parser gave up on early (an entity loop, markup nested
     // past its limit) has lost its spine.
     const auto& manifest = package.manifest;
@@ -92,6 +114,27 @@ EpubText::Problem ReadPackage(zip_t* archive, Package& package)
                      [&](const auto& itemref) { return manifest.contains(itemref.first); }))
         return Problem::NoPackage;
     return Problem::None;
+}
+
+std::optional<BookCover> ReadCover(zip_t* archive, const Package& package, const std::set<std::string>& encrypted)
+{
+    const auto item = package.manifest.find(package.coverId);
+    if (package.coverId.empty() || item == package.manifest.end())
+        return std::nullopt;
+    BookCover cover;
+    const std::optional<std::string> path = Resolve(package.path, item->second.href);
+    cover.origin = path.value_or(item->second.href);
+    if (!path || encrypted.contains(*path))
+        return cover;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(archive, path->c_str(), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && stat.size > kLargestCoverBytes) {
+        cover.tooLarge = true;
+        return cover;
+    }
+    if (std::optional<std::string> bytes = ReadZipEntry(archive, *path, kLargestCoverBytes))
+        cover.bytes = std::move(*bytes);
+    return cover;
 }
 
 EpubText::Problem SpineDocuments(const Package& package, const std::set<std::string>& encrypted,

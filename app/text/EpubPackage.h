@@ -5,10 +5,12 @@
 // documents in reading order. Each step refuses the book as EpubText says.
 
 #include "app/text/EpubText.h"
+#include "platform/base/BookCover.h"
 
 #include <zip.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -17,7 +19,7 @@
 namespace epub {
 
 // What the book's package document says: its manifest, its spine, where
-// its NCX is, and the book's title and author.
+// its NCX is, the book's title and author, and which item is its cover.
 struct Package {
     struct Item {
         std::string href, mediaType, properties;
@@ -28,6 +30,9 @@ struct Package {
     std::string ncxId;                                // the spine's "toc": the NCX
     std::string title, author;
     bool titleCut = false, authorCut = false;
+    // The cover's item: EPUB 3's with the property cover-image, else the one
+    // EPUB 2's <meta name="cover" content="ID"/> names; empty for none.
+    std::string coverId;
 };
 
 // The paths an encryption record names into `encrypted`; Encrypted when
@@ -37,6 +42,11 @@ EpubText::Problem ReadEncryption(zip_t* archive, std::set<std::string>& encrypte
 
 // Reads the package document the container names into `package`.
 EpubText::Problem ReadPackage(zip_t* archive, Package& package);
+
+// The cover the package names, read within kLargestCoverBytes, its origin
+// the entry's path; none when it names none. One that leaves the archive, is
+// encrypted, missing or damaged has no bytes.
+std::optional<BookCover> ReadCover(zip_t* archive, const Package& package, const std::set<std::string>& encrypted);
 
 // The documents to read, in order, into `documents`; none may leave the
 // archive or be encrypted.

@@ -175,5 +175,7 @@ EpubText ReadEpubText(std::string_view bytes, std::uint64_t limit, DamagedParts 
         return Refused(read);
     if (!leftOut.empty() && damaged == DamagedParts::Refuse)
         return Refused(Problem::DamagedPart, std::move(leftOut));
-    return BookOf(package, contents, std::move(spine), std::move(leftOut));
+    EpubText book = BookOf(package, contents, std::move(spine), std::move(leftOut));
+    book.cover = ReadCover(archive.get(), package, encrypted);
+    return book;
 }

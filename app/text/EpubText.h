@@ -9,8 +9,10 @@
 // parts be left out: then it names them). Nothing is left out in silence.
 
 #include "platform/base/BookChapter.h"
+#include "platform/base/BookCover.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +57,9 @@ struct EpubText {
     // left out of the text, or why the book was refused.
     std::vector<std::string> leftOut;
     std::vector<Cut> cut;  // each kind of name that was cut, once
+    // The cover its package names (its origin the path in the archive), as
+    // read: whether it is an image is checked where it is used.
+    std::optional<BookCover> cover;
 };
 
 // Reads the book whose bytes are `bytes`; its documents may unpack to at

@@ -26,6 +26,8 @@ void Decode(const std::string& bytes, DamagedParts damaged, TextFileRead& read)
         read.title = std::move(book.title);
         read.author = std::move(book.author);
         read.chapters = std::move(book.chapters);
+        read.epub = true;
+        read.cover = std::move(book.cover);
         return;
     }
     case FileContent::Text: break;
@@ -48,6 +50,9 @@ TextFileRead ReadTextFile(const std::string& path, DamagedParts damaged)
     }
     read.identity = file.identity;
     Decode(bytes, damaged, read);
+    // A book's cover is told by the book and its place in it.
+    if (read.cover)
+        read.cover->origin = path + ": " + read.cover->origin;
     return read;
 }
 

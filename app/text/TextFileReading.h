@@ -39,6 +39,9 @@ struct TextFileRead {
     std::vector<std::string> leftOut;
     std::vector<EpubText::Cut> cut;         // an EPUB book's names cut to their longest
     std::optional<FileIdentity> identity;   // of the file read (not of a stream)
+    bool epub = false;                      // the text is an EPUB book's
+    // The cover an EPUB book names, its origin "BOOK: PATH IN THE BOOK".
+    std::optional<BookCover> cover;
 };
 
 // Reads and decodes the file at `path` (bytes, as the system names it); any

@@ -88,9 +88,13 @@ PlannedFile FileOf(const SaveRequest& request, const FilePlan& plan, int index, 
     if (!plan.oneFile)
         file.fileName = NumberedFileName(request.baseName, index + 1, plan.type);
     file.path = plan.oneFile ? request.destination : request.destination + u"/" + file.fileName;
-    // A chapter cut into pieces names each piece apart: "第一回（2/4）".
+    // A chapter cut into pieces names each piece apart: "第一回（2/4）"; one
+    // file of a book is the book.
     file.pieceTitle = PieceTitle(piece);
-    file.title = file.pieceTitle.empty() ? FileTitleOf(file.path) : file.pieceTitle;
+    if (plan.oneFile && !request.bookTitle.empty())
+        file.title = request.bookTitle;
+    else
+        file.title = file.pieceTitle.empty() ? FileTitleOf(file.path) : file.pieceTitle;
     return file;
 }
 

@@ -41,7 +41,8 @@ TextPieces PiecesOf(const SaveRequest& request);
 
 // One file of a plan: its name in the folder (numbered files only), its
 // path, the title of its piece (empty when it has none) and the title its
-// tags give it.
+// tags give it: its piece's, else its name's; for one file the book's title
+// when it has one.
 struct PlannedFile {
     std::u16string fileName, path, pieceTitle, title;
 };

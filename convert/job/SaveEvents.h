@@ -8,6 +8,7 @@
 // also comes from the voice's thread while a file is spoken.
 
 #include "engine/Result.h"
+#include "convert/job/SaveCover.h"
 #include "engine/synthesis/WorkerProgramCheck.h"
 #include "reading/UserDictionary.h"
 
@@ -24,6 +25,8 @@ struct SavePlan {
     int fileCount = 1;           // the numbered files there will be; 1 for one file
     // The user's dictionaries the files are read with, the later winning.
     std::vector<reading::UserDictionarySource> userDictionaries;
+    // The cover the files carry, or the one left out and why.
+    SaveCover cover;
 };
 
 struct FileStart {

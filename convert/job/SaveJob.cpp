@@ -99,7 +99,8 @@ void SaveRun::Start()
         m_request.voice->SetUserDictionary(m_request.userWords);
     m_observer.SaveStarted({m_request.kind, m_request.destination, m_plan.fileCount,
                             m_request.userWords ? m_request.userWords->Sources()
-                                                : std::vector<reading::UserDictionarySource>{}});
+                                                : std::vector<reading::UserDictionarySource>{},
+                            m_request.cover});
     // An existing folder is used as it is; one that cannot be made shows when
     // its first file cannot be created.
     if (!m_plan.oneFile)
@@ -197,9 +198,11 @@ FileKind SaveRun::KindOf(int index, const PlannedFile& file, std::u16string_view
                  m_plan.oneFile ? 0 : m_plan.fileCount,
                  m_plan.comment,
                  u"有声书",
-                 {}};
+                 {},
+                 m_request.cover.image};
     if (m_plan.oneFile)
-        for (const BookChapter& chapter : ChapterMarksOf(text, m_request.bookChapters, file.title)) {
+        for (const BookChapter& chapter :
+             ChapterMarksOf(text, m_request.bookChapters, m_request.bookTitle, m_request.bookAuthor)) {
             places.chapters.push_back(chapter.start);
             kind.tags.chapterTitles.push_back(chapter.title);
         }

@@ -7,6 +7,7 @@
 
 #include "convert/job/FilePlan.h"
 #include "convert/job/ResumeRecord.h"
+#include "convert/job/SaveCover.h"
 #include "convert/job/SaveEvents.h"
 #include "convert/job/Subtitles.h"
 #include "convert/job/TextPieces.h"
@@ -38,8 +39,10 @@ struct SaveRequest {
     // a split by chapter cuts there instead of at the headings.
     std::vector<BookChapter> bookChapters;
     // A book's own title and author: the album and artist tags when given
-    // (the voice's name is then a comment).
+    // (the voice's name is then a comment); the title names one file too.
     std::u16string bookTitle, bookAuthor;
+    // The front cover of every file of a type with tags.
+    SaveCover cover;
     std::optional<FileIdentity> textFile;    // the file the text came from: never written over
     // Subtitles beside each file, "<file's name>.lrc" or ".srt".
     SubtitleFormat subtitles = SubtitleFormat::None;

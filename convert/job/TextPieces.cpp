@@ -1,6 +1,7 @@
 #include "convert/job/TextPieces.h"
 
 #include "platform/base/BlankText.h"
+#include "platform/base/BookNames.h"
 #include "platform/base/ChapterHeading.h"
 #include "platform/base/OneLine.h"
 #include "platform/base/Utf.h"
@@ -85,7 +86,7 @@ PieceContext PieceContextOf(std::u16string_view text, std::size_t start, std::si
 }
 
 std::vector<BookChapter> ChapterMarksOf(std::u16string_view text, const std::vector<BookChapter>& bookChapters,
-                                        const std::u16string& untitled)
+                                        const std::u16string& title, const std::u16string& author)
 {
     // Cut at chapters only: no count is reached.
     TextPieces pieces(text, std::numeric_limits<int>::max(), true, bookChapters);
@@ -93,8 +94,13 @@ std::vector<BookChapter> ChapterMarksOf(std::u16string_view text, const std::vec
     bool anyHeading = false;
     while (const std::optional<TextPiece> piece = pieces.Next()) {
         anyHeading = anyHeading || !piece->title.empty();
-        const std::u16string title = AsOneLine(piece->title);
-        marks.push_back({static_cast<std::size_t>(piece->start), title.empty() ? untitled : title});
+        std::u16string name = AsOneLine(piece->title);
+        if (name.empty()) {
+            const std::u16string_view opening = text.substr(static_cast<std::size_t>(piece->start),
+                                                            static_cast<std::size_t>(piece->length));
+            name = !title.empty() && HoldsOnlyBookNames(opening, title, author) ? title : kOpeningChapterTitle;
+        }
+        marks.push_back({static_cast<std::size_t>(piece->start), std::move(name)});
     }
     if (!anyHeading)
         marks.clear();

@@ -79,7 +79,12 @@ PieceContext PieceContextOf(std::u16string_view text, std::size_t start, std::si
                                 const std::vector<BookChapter>& bookChapters);
 
 // The chapters one file of the whole text is marked with: where each starts
-// and its title, the text before the first heading titled `untitled`; none
-// when the text has no heading (or the book no chapters of its own).
+// and its title; none when the text has no heading (or the book no chapters
+// of its own). The text before the first heading is a chapter too, titled
+// "开篇" (its opening), or the book's `title` when all it holds is the book's
+// names (platform/base/BookNames.h: its title, its author, 《X》).
 std::vector<BookChapter> ChapterMarksOf(std::u16string_view text, const std::vector<BookChapter>& bookChapters,
-                                        const std::u16string& untitled);
+                                        const std::u16string& title, const std::u16string& author);
+
+// The title of the chapter of the text before a book's first heading.
+inline constexpr const char16_t* kOpeningChapterTitle = u"开篇";

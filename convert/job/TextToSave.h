@@ -6,6 +6,7 @@
 
 #include "convert/job/SaveJob.h"
 #include "platform/base/BookChapter.h"
+#include "platform/base/BookCover.h"
 #include "platform/base/FileIdentity.h"
 
 #include <memory>
@@ -21,10 +22,16 @@ struct TextToSave {
     // only while its text is as it was read.
     std::u16string bookTitle, bookAuthor;
     std::vector<BookChapter> bookChapters;
+    // The cover found for it: an EPUB's own, an image beside a text file,
+    // or one the user named; none for none.
+    std::optional<BookCover> cover;
+    bool epub = false;  // the text is an EPUB book's, which names itself
 };
 
 // The request to save `text` with `voice`, reading with the user's `words`
-// (null for none), into files of `format`.
+// (null for none), into files of `format`. A text that is no EPUB book's is
+// named by its head (platform/base/BookNames.h): its title and author lines.
+// The cover is checked, and left out with its reason when it cannot be used.
 SaveRequest SaveRequestFor(TextToSave text, std::shared_ptr<engine::Voice> voice,
                            std::shared_ptr<const reading::UserDictionary> words,
                            engine::Result<engine::AudioFormat> format);

@@ -9,6 +9,27 @@ namespace {
 constexpr const WCHAR* kNotHandedOver =
     u"\r\n转换时发生错误，这可能由于字数过多，或者当前选择的语音不可用\r\n请做相应更改后再试.";
 
+// The line that says which cover the files carry, or why the one found is
+// left out; none without a cover.
+CString CoverLine(const SavePlan& plan)
+{
+    const CString origin = CString::FromUtf8(PathForDisplay(plan.cover.origin));
+    CString line;
+    switch (plan.cover.use) {
+    case CoverUse::None: break;
+    case CoverUse::Used: line.Format(u"使用封面：%s\r\n", origin.GetString()); break;
+    case CoverUse::Unreadable: line.Format(u"无法读取封面 %s，没有使用封面。\r\n", origin.GetString()); break;
+    case CoverUse::NotJpegOrPng:
+        line.Format(u"封面 %s 不是 JPEG 或 PNG 图片，没有使用封面。\r\n", origin.GetString());
+        break;
+    case CoverUse::TooLarge: line.Format(u"封面 %s 超过 10 MB，没有使用封面。\r\n", origin.GetString()); break;
+    case CoverUse::DoesNotDecode:
+        line.Format(u"封面 %s 无法显示（图片已损坏），没有使用封面。\r\n", origin.GetString());
+        break;
+    }
+    return line;
+}
+
 }  // namespace
 
 void SaveLog::SaveStarted(const SavePlan& plan)
@@ -23,6 +44,7 @@ void SaveLog::SaveStarted(const SavePlan& plan)
                     static_cast<unsigned long>(source.entries));
         log += line;
     }
+    log += CoverLine(plan);
     if (plan.kind == SaveKind::OneFile) {
         log += u"音频文件将保存到:\r\n";
         log += CString(plan.destination);

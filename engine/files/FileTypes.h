@@ -7,6 +7,7 @@
 
 #include "engine/AudioFormat.h"
 #include "engine/Result.h"
+#include "engine/files/CoverImage.h"
 #include "platform/base/LockedFile.h"
 
 #include <memory>
@@ -35,6 +36,8 @@ struct AudioFileTags {
     // known when the file is made, their starts only once the audio is (see
     // AudioFileWriter::MarkChapters), so each type reserves room for them.
     std::vector<std::u16string> chapterTitles;
+    // The front cover, checked (CoverImage.h); none when null.
+    std::shared_ptr<const CoverImage> cover;
 };
 
 class AudioFileWriter;

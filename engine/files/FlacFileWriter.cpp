@@ -1,6 +1,6 @@
 // FLAC files, encoded by libFLAC at its usual compression level, with the
 // tags as Vorbis comments in the header, so that a file stopped short has them
-// too. The stream's summary (length, checksum) is written over its first
+// too, and the cover in a PICTURE block after them. The stream's summary (length, checksum) is written over its first
 // block when the file is closed; until then it says the length is unknown,
 // which players take.
 
@@ -29,6 +29,8 @@ public:
             FLAC__stream_encoder_delete(m_encoder);
         if (m_comments)
             FLAC__metadata_object_delete(m_comments);
+        if (m_picture)
+            FLAC__metadata_object_delete(m_picture);
     }
 
     Result<> Open(const std::string& path, FilePlace place, unsigned rate, unsigned channels, const AudioFileTags& tags)
@@ -51,7 +53,15 @@ public:
         FLAC__stream_encoder_set_bits_per_sample(m_encoder, 16);
         FLAC__stream_encoder_set_sample_rate(m_encoder, rate);
         FLAC__stream_encoder_set_compression_level(m_encoder, kCompressionLevel);
-        FLAC__stream_encoder_set_metadata(m_encoder, &m_comments, 1);
+        // The comments first: the chapters' times are found within the
+        // header's first bytes.
+        m_metadata = {m_comments};
+        if (tags.cover) {
+            if (Result<> made = MakePicture(*tags.cover); !made.Ok())
+                return made;
+            m_metadata.push_back(m_picture);
+        }
+        FLAC__stream_encoder_set_metadata(m_encoder, m_metadata.data(), static_cast<unsigned>(m_metadata.size()));
 
         if (Result<> hr = m_out.Create(path, place); !hr.Ok())
             return hr;
@@ -83,6 +93,27 @@ public:
     }
 
 private:
+    Result<> MakePicture(const CoverImage& cover)
+    {
+        m_picture = FLAC__metadata_object_new(FLAC__METADATA_TYPE_PICTURE);
+        if (!m_picture)
+            return Error{Failure::OutOfMemory};
+        m_picture->data.picture.type = FLAC__STREAM_METADATA_PICTURE_TYPE_FRONT_COVER;
+        m_picture->data.picture.width = cover.width;
+        m_picture->data.picture.height = cover.height;
+        m_picture->data.picture.depth = cover.depth;
+        m_picture->data.picture.colors = 0;
+        std::string mime = cover.mimeType;
+        FLAC__byte noDescription[] = {0};
+        if (!FLAC__metadata_object_picture_set_mime_type(m_picture, mime.data(), true) ||
+            !FLAC__metadata_object_picture_set_description(m_picture, noDescription, true) ||
+            !FLAC__metadata_object_picture_set_data(
+                m_picture, reinterpret_cast<FLAC__byte*>(const_cast<char*>(cover.bytes.data())),
+                static_cast<FLAC__uint32>(cover.bytes.size()), true))
+            return Error{Failure::OutOfMemory};
+        return {};
+    }
+
     void Finish() override
     {
         // Finishing writes the last frames and the summary at the start.
@@ -120,6 +151,8 @@ private:
     std::optional<CommentChapters> m_chapters;
     FLAC__StreamEncoder* m_encoder = nullptr;
     FLAC__StreamMetadata* m_comments = nullptr;  // must outlive the encoding
+    FLAC__StreamMetadata* m_picture = nullptr;   // likewise
+    std::vector<FLAC__StreamMetadata*> m_metadata;
     std::vector<FLAC__int32> m_samples;
     std::uint64_t m_position = 0;  // where the encoder writes next
 };

@@ -1,5 +1,6 @@
 // M4B audiobooks: AAC-LC from FFmpeg's own encoder in the iPod flavour of
-// MP4, with iTunes tags and chapters. Every byte goes through a ByteFile, so
+// MP4, with iTunes tags, the cover (the muxer's cover art, from a stream of
+// one attached picture) and chapters. Every byte goes through a ByteFile, so
 // the file is locked while it is written, and a failure of the disk is the
 // writer's result rather than a message from FFmpeg.
 //
@@ -250,7 +251,42 @@ private:
         if (tags.track > 0)
             tag("track", std::to_string(tags.track) +
                              (tags.trackTotal > 0 ? "/" + std::to_string(tags.trackTotal) : ""));
+        if (tags.cover)
+            return SetUpCover(tags.cover);
         return {};
+    }
+
+    // The cover goes in the index with the tags, from a stream that holds it
+    // as its one picture; it is handed over once the header is written.
+    Result<> SetUpCover(std::shared_ptr<const CoverImage> cover)
+    {
+        m_coverStream = avformat_new_stream(m_format, nullptr);
+        if (!m_coverStream)
+            return Error{Failure::OutOfMemory};
+        m_coverStream->disposition |= AV_DISPOSITION_ATTACHED_PIC;
+        m_coverStream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+        m_coverStream->codecpar->codec_id = cover->mimeType == "image/png" ? AV_CODEC_ID_PNG : AV_CODEC_ID_MJPEG;
+        m_coverStream->codecpar->width = static_cast<int>(cover->width);
+        m_coverStream->codecpar->height = static_cast<int>(cover->height);
+        m_textIndexBytes += kIndexBytesPerTag + cover->bytes.size();
+        m_cover = std::move(cover);
+        return {};
+    }
+
+    Result<> WriteCover()
+    {
+        AVPacket* picture = av_packet_alloc();
+        if (!picture || av_new_packet(picture, static_cast<int>(m_cover->bytes.size())) < 0) {
+            av_packet_free(&picture);
+            return Error{Failure::OutOfMemory};
+        }
+        std::copy(m_cover->bytes.begin(), m_cover->bytes.end(), picture->data);
+        picture->stream_index = m_coverStream->index;
+        picture->flags |= AV_PKT_FLAG_KEY;
+        picture->pts = picture->dts = 0;
+        const int written = av_write_frame(m_format, picture);
+        av_packet_free(&picture);
+        return written < 0 ? FfmpegError(written) : m_status;
     }
 
     // Connects the muxer to the file and writes the header.
@@ -275,7 +311,7 @@ private:
             return m_status;
         if (started < 0)
             return FfmpegError(started);
-        return {};
+        return m_cover ? WriteCover() : Result<>{};
     }
 
     Result<> EncodeFilled()
@@ -453,6 +489,8 @@ private:
     AVCodecContext* m_encoder = nullptr;
     AVFormatContext* m_format = nullptr;
     AVStream* m_stream = nullptr;  // the format's
+    AVStream* m_coverStream = nullptr;  // likewise; none without a cover
+    std::shared_ptr<const CoverImage> m_cover;
     AVIOContext* m_io = nullptr;
     AVFrame* m_frame = nullptr;    // the samples waiting for the encoder, m_filled of them
     AVPacket* m_packet = nullptr;

@@ -1,6 +1,7 @@
 // MP3 files: LAME encodes, at a variable bit rate that suits speech (about
 // 50 kbit/s for mono at 22 kHz); the tags are an ID3v2.3 tag in UTF-16 made
-// by TagLib, which every common player reads in Chinese.
+// by TagLib, which every common player reads in Chinese, with the cover as
+// its front cover picture (APIC).
 
 #include "platform/base/OneLine.h"
 #include "platform/base/Utf.h"
@@ -8,6 +9,7 @@
 #include "engine/files/EncodedFileWriter.h"
 
 #include <lame/lame.h>
+#include <taglib/attachedpictureframe.h>
 #include <taglib/chapterframe.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/tableofcontentsframe.h>
@@ -58,6 +60,13 @@ TagLib::ByteVector Id3Tag(const AudioFileTags& tags, const std::vector<std::uint
         frame->setLanguage("chi");
         frame->setText(TagLib::String(comment, TagLib::String::UTF8));
         tag.addFrame(frame);
+    }
+    if (tags.cover) {
+        auto* picture = new TagLib::ID3v2::AttachedPictureFrame;
+        picture->setMimeType(tags.cover->mimeType);
+        picture->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+        picture->setPicture(TagLib::ByteVector(tags.cover->bytes.data(), static_cast<unsigned>(tags.cover->bytes.size())));
+        tag.addFrame(picture);
     }
     if (!tags.chapterTitles.empty()) {
         constexpr std::uint32_t kNoOffset = 0xFFFFFFFF;  // times, not byte offsets, place them

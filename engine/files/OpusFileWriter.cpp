@@ -38,6 +38,10 @@ public:
         m_chapters.emplace(tags.chapterTitles.size(), tagComments);
         for (const auto& [name, value] : tagComments)
             ope_comments_add(comments, name.c_str(), value.c_str());
+        if (tags.cover) {
+            const auto [name, value] = CoverComment(*tags.cover);
+            ope_comments_add(comments, name.c_str(), value.c_str());
+        }
 
         Result<> hr = m_out.Create(path, place);
         if (hr.Ok()) {

@@ -2,8 +2,14 @@
 
 #include "engine/files/ChapterMarks.h"
 
+extern "C" {
+#include <libavutil/base64.h>
+}
+
 #include "platform/base/OneLine.h"
 #include "platform/base/Utf.h"
+
+#include <cstring>
 
 namespace engine {
 
@@ -27,6 +33,16 @@ std::vector<std::pair<std::string, std::string>> VorbisComments(const AudioFileT
     for (auto& chapter : ChapterComments(tags.chapterTitles))
         comments.push_back(std::move(chapter));
     return comments;
+}
+
+std::pair<std::string, std::string> CoverComment(const CoverImage& cover)
+{
+    const std::string body = FlacPictureBody(cover);
+    std::string text(AV_BASE64_SIZE(body.size()), '\0');
+    av_base64_encode(text.data(), static_cast<int>(text.size()), reinterpret_cast<const std::uint8_t*>(body.data()),
+                     static_cast<int>(body.size()));
+    text.resize(std::strlen(text.c_str()));
+    return {"METADATA_BLOCK_PICTURE", text};
 }
 
 }  // namespace engine

@@ -48,6 +48,10 @@ public:
         m_chapters.emplace(tags.chapterTitles.size(), tagComments);
         for (const auto& [name, value] : tagComments)
             vorbis_comment_add_tag(&m_comment, name.c_str(), value.c_str());
+        if (tags.cover) {
+            const auto [name, value] = CoverComment(*tags.cover);
+            vorbis_comment_add_tag(&m_comment, name.c_str(), value.c_str());
+        }
         if (vorbis_analysis_init(&m_dsp, &m_info) != 0 || vorbis_block_init(&m_dsp, &m_block) != 0)
             return Error{Failure::OutOfMemory};
         m_encoding = true;

@@ -322,7 +322,8 @@ TEST(AudioFileSaveTest, OneFileIsMarkedAtEachChapterAndSubtitledAtEachSentence)
 {
     TempDir dir;
     const std::u16string text = u"楔子之前的几句话。说完了！\n" + kThreeChapters;
-    const std::vector<std::string> titles = {"西游记", Utf8(kTitles[0]), Utf8(kTitles[1]), Utf8(kTitles[2])};
+    // The text before the first heading is the book's opening.
+    const std::vector<std::string> titles = {"开篇", Utf8(kTitles[0]), Utf8(kTitles[1]), Utf8(kTitles[2])};
     for (const FileType type : {FileType::Mp3, FileType::Opus, FileType::OggVorbis, FileType::Flac, FileType::M4b}) {
         const std::string extension = Utf8(std::u16string(engine::InfoOf(type).extension));
         const auto path = dir / ("西游记" + extension);

@@ -39,7 +39,7 @@ TEST(SaveLogTest, EventsBecomeTheLinesOfTheLog)
     } rows[] = {
         {"one file the voice refused, read with two dictionaries of the user's",
          [&](SaveObserver& o) {
-             o.SaveStarted({SaveKind::OneFile, u"/o/a.wav", 1, {{"/c/读音词典.txt", 1}, {"/书/\xff.读音.txt", 12}}});
+             o.SaveStarted({SaveKind::OneFile, u"/o/a.wav", 1, {{"/c/读音词典.txt", 1}, {"/书/\xff.读音.txt", 12}}, {}});
              o.FileStarted({0, u"/o/a.wav", {}});
              o.FileEnded(Ended(0, u"/o/a.wav", FileOutcome::NotHandedOver, refused));
              o.SaveEnded({});
@@ -49,7 +49,7 @@ TEST(SaveLogTest, EventsBecomeTheLinesOfTheLog)
              u"\r\n保存时出现错误\r\n访问 /o/a.wav 时发生了意外错误。\r\n保存工作已经结束！"},
         {"the voice refused the second file, and the playlist of the first cannot be written",
          [&](SaveObserver& o) {
-             o.SaveStarted({SaveKind::NumberedFiles, u"/o/b", 3, {}});
+             o.SaveStarted({SaveKind::NumberedFiles, u"/o/b", 3, {}, {}});
              o.FileStarted({0, u"/o/b/b1.wav", u"第一回"});
              o.FileEnded(Ended(0, u"/o/b/b1.wav", FileOutcome::Saved));
              o.FileStarted({1, u"/o/b/b2.wav", {}});
@@ -62,7 +62,7 @@ TEST(SaveLogTest, EventsBecomeTheLinesOfTheLog)
              u"\r\n\r\n播放列表保存时出现错误:\r\n/o/b/b.m3u8\r\n写入 /o/b/b.m3u8 时磁盘已满。\r\n保存工作已经结束！"},
         {"an output format that cannot be read fails the first file; the others are not tried",
          [&](SaveObserver& o) {
-             o.SaveStarted({SaveKind::NumberedFiles, u"/o/c", 2, {}});
+             o.SaveStarted({SaveKind::NumberedFiles, u"/o/c", 2, {}, {}});
              o.FileStarted({0, u"/o/c/c1.wav", {}});
              o.FileEnded(Ended(0, u"/o/c/c1.wav", FileOutcome::Failed, engine::Error{engine::Failure::UnsupportedFormat}));
              o.FileStarted({1, u"/o/c/c2.wav", {}});
@@ -74,7 +74,7 @@ TEST(SaveLogTest, EventsBecomeTheLinesOfTheLog)
          u"\r\n\r\n正在保存音频文件:\r\n/o/c/c2.wav\r\n保存时出现错误\r\n前面的文件出错，这个文件没有保存。\r\n保存工作已经结束！"},
         {"a file saved whose subtitles could not be written",
          [&](SaveObserver& o) {
-             o.SaveStarted({SaveKind::OneFile, u"/o/d.mp3", 1, {}});
+             o.SaveStarted({SaveKind::OneFile, u"/o/d.mp3", 1, {}, {}});
              o.FileStarted({0, u"/o/d.mp3", {}});
              FileEnd end = Ended(0, u"/o/d.mp3", FileOutcome::Saved);
              end.subtitles = SideFileEnd{u"/o/d.lrc", engine::Error{engine::Failure::DiskFull, 28}};
@@ -83,9 +83,23 @@ TEST(SaveLogTest, EventsBecomeTheLinesOfTheLog)
          },
          u"音频文件将保存到:\r\n/o/d.mp3\r\n正在保存音频文件...\r\n保存完成！"
          u"\r\n字幕保存时出现错误:\r\n/o/d.lrc\r\n写入 /o/d.lrc 时磁盘已满。\r\n保存工作已经结束！"},
+        {"the cover used",
+         [&](SaveObserver& o) {
+             o.SaveStarted({SaveKind::OneFile, u"/o/m.mp3", 1, {}, {"/书/封面.jpg", CoverUse::Used, 0, nullptr}});
+             o.SaveEnded({});
+         },
+         u"使用封面：/书/封面.jpg\r\n音频文件将保存到:\r\n/o/m.mp3\r\n正在保存音频文件...\r\n保存工作已经结束！"},
+        {"a cover left out",
+         [&](SaveObserver& o) {
+             o.SaveStarted(
+                 {SaveKind::OneFile, u"/o/n.mp3", 1, {}, {"/书/书.epub: cover.gif", CoverUse::NotJpegOrPng, 0, nullptr}});
+             o.SaveEnded({});
+         },
+         u"封面 /书/书.epub: cover.gif 不是 JPEG 或 PNG 图片，没有使用封面。\r\n音频文件将保存到:\r\n/o/n.mp3\r\n"
+         u"正在保存音频文件...\r\n保存工作已经结束！"},
         {"a link or a pipe where a file of the folder goes",
          [&](SaveObserver& o) {
-             o.SaveStarted({SaveKind::NumberedFiles, u"/o/e", 1, {}});
+             o.SaveStarted({SaveKind::NumberedFiles, u"/o/e", 1, {}, {}});
              o.FileStarted({0, u"/o/e/e1.wav", {}});
              o.FileEnded(Ended(0, u"/o/e/e1.wav", FileOutcome::Failed,
                                engine::Error{engine::Failure::NotRegularFile, 0, "/o/e/e1.wav"}));
@@ -95,7 +109,7 @@ TEST(SaveLogTest, EventsBecomeTheLinesOfTheLog)
          u"\r\n/o/e/e1.wav 不是普通文件（而是符号链接、管道或设备），没有写入。\r\n保存工作已经结束！"},
         {"synthesis workers that failed, each way one is told",
          [&](SaveObserver& o) {
-             o.SaveStarted({SaveKind::NumberedFiles, u"/o/f", 4, {}});
+             o.SaveStarted({SaveKind::NumberedFiles, u"/o/f", 4, {}, {}});
              const engine::WorkerEnd ends[] = {{How::Exited, 3}, {How::Silent, 30000}, {How::BadReply}, {}};
              for (int i = 0; i < 4; ++i) {
                  const std::u16string path = u"/o/f/f" + std::u16string(1, u'1' + i) + u".wav";
@@ -118,7 +132,7 @@ TEST(SaveLogTest, EventsBecomeTheLinesOfTheLog)
              const engine::WorkerProgramCheck other{engine::WorkerProgramCheck::Outcome::OtherBuild,
                                                     "/usr/libexec/tembrix/tembrix-speech-worker", 2,
                                                     "0.9.0+0123456789abcdef"};
-             o.SaveStarted({SaveKind::NumberedFiles, u"/o/g", 2, {}});
+             o.SaveStarted({SaveKind::NumberedFiles, u"/o/g", 2, {}, {}});
              for (int i = 0; i < 2; ++i) {
                  const std::u16string path = u"/o/g/g" + std::u16string(1, u'1' + i) + u".wav";
                  o.FileStarted({i, path, {}});

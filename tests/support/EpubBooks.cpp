@@ -140,14 +140,14 @@ const std::string kContainer =
     R"(<rootfiles><rootfile full-path="OEBPS/content.opf" media-type="application/oebps-package+xml"/></rootfiles>)"
     R"(</container>)";
 
-std::string Package(const std::string& manifest, const std::string& spine)
+std::string Package(const std::string& manifest, const std::string& spine, const std::string& metadata)
 {
     // Namespaces are named as a book names them, by URN here: the reader
     // goes by the elements' own names.
     return R"(<?xml version="1.0" encoding="UTF-8"?><package xmlns="urn:test:opf" version="3.0">)"
            R"(<metadata xmlns:dc="urn:test:dc"><dc:title>三国演义</dc:title>)"
-           R"(<dc:creator>罗贯中</dc:creator></metadata><manifest>)" +
-           manifest + "</manifest><spine>" + spine + "</spine></package>";
+           R"(<dc:creator>罗贯中</dc:creator>)" +
+           metadata + "</metadata><manifest>" + manifest + "</manifest><spine>" + spine + "</spine></package>";
 }
 
 std::string Chapter(const std::string& body)

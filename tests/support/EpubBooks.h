@@ -40,8 +40,8 @@ std::string Damaged(std::string archive, const std::string& name, bool checksumO
 extern const std::string kContainer;
 
 // A package document titled 三国演义 by 罗贯中 with the manifest's items and
-// the spine's itemrefs given.
-std::string Package(const std::string& manifest, const std::string& spine);
+// the spine's itemrefs given, and more of its metadata when given.
+std::string Package(const std::string& manifest, const std::string& spine, const std::string& metadata = {});
 
 // An XHTML document with `body`, its head holding a title and a style that
 // are not read.
