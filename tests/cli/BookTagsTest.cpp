@@ -12,73 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
-
 using namespace testsupport;
 namespace fs = std::filesystem;
 
 namespace {
-
-// An image made by FFmpeg: its test pattern as a JPEG or a PNG.
-std::string Image(const TempDir& dir, const std::string& name)
-{
-    const fs::path path = dir / name;
-    const ProcessResult made = RunProcess(
-        {"/usr/bin/ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1",
-         path.string()},
-        "");
-    EXPECT_EQ(made.exitStatus, 0) << made.err;
-    return ReadBytes(path);
-}
-
-// What FFmpeg reads of a file: "codec=…" of its attached picture ("none"
-// without one), and each tag as "key=value", keys in lower case, of the
-// file and its audio stream (not the picture's own).
-std::map<std::string, std::string> Probed(const fs::path& path)
-{
-    const ProcessResult probed =
-        RunProcess({"/usr/bin/ffprobe", "-v", "error", "-show_entries",
-                    "stream=codec_name:stream_disposition=attached_pic:stream_tags:format_tags", "-of",
-                    "flat=s=.", path.string()},
-                   "");
-    std::map<std::string, std::string> found = {{"codec", "none"}};
-    std::istringstream lines(probed.out);
-    std::string codec;
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos)
-            continue;
-        std::string key = line.substr(0, equals);
-        std::string value = line.substr(equals + 1);
-        if (value.size() >= 2 && value.front() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (key.ends_with(".codec_name"))
-            codec = value;
-        else if (key.ends_with(".disposition.attached_pic") && value == "1")
-            found["codec"] = codec;
-        else if (const std::size_t tags = key.find(".tags.");
-                 tags != std::string::npos && (key.starts_with("format.") || key.starts_with("streams.stream.0."))) {
-            std::string name = key.substr(tags + 6);
-            for (char& c : name)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            found.emplace(name, value);
-        }
-    }
-    return found;
-}
-
-// The attached picture of a file, as FFmpeg gives it back.
-std::string CoverBytes(const fs::path& file, const TempDir& dir)
-{
-    const fs::path out = dir / "cover-read-back.bin";
-    RunProcess({"/usr/bin/ffmpeg", "-v", "error", "-y", "-i", file.string(), "-map", "0:v", "-c", "copy", "-f",
-                "image2", out.string()},
-               "");
-    const std::string bytes = ReadBytes(out);
-    fs::remove(out);
-    return bytes;
-}
 
 const std::string kBook = "书名：三国演义\n作者：罗贯中\n\n第一回 宴桃园\n滚滚长江东逝水。\n第二回 斩黄巾\n浪花淘尽英雄。\n";
 
@@ -88,17 +25,17 @@ TEST(BookTagsTest, EveryTaggedTypeCarriesTheCoverTitleAndAuthor)
 {
     TempDir dir;
     WriteBytes(dir / "三国.txt", kBook);
-    const std::string jpeg = Image(dir, "三国.jpg");
-    const std::string png = Image(dir, "other.png");
+    const std::string jpeg = MakeTestPicture(dir / "三国.jpg");
+    const std::string png = MakeTestPicture(dir / "other.png");
     const std::string text = (dir / "三国.txt").string();
     for (const char* type : {"mp3", "opus", "ogg", "flac", "m4b"}) {
         const fs::path file = dir / (std::string("book.") + type);
         const ProcessResult converted = Cli({"convert", text, "-o", file.string()});
         ASSERT_EQ(converted.exitStatus, 0) << type << ": " << converted.err;
         EXPECT_EQ(Contains(converted.err, "the cover of " + text + " is " + (dir / "三国.jpg").string()), "") << type;
-        const auto probed = Probed(file);
+        const auto probed = ProbedTags(file);
         EXPECT_EQ(probed.at("codec"), "mjpeg") << type;
-        EXPECT_TRUE(CoverBytes(file, dir) == jpeg) << type << ": the cover's own bytes";
+        EXPECT_TRUE(AttachedPicture(file) == jpeg) << type << ": the cover's own bytes";
         EXPECT_EQ(probed.count("title") ? probed.at("title") : "", "三国演义") << type;
         EXPECT_EQ(probed.count("album") ? probed.at("album") : "", "三国演义") << type;
         EXPECT_EQ(probed.count("artist") ? probed.at("artist") : "", "罗贯中") << type;
@@ -118,21 +55,21 @@ TEST(BookTagsTest, EveryTaggedTypeCarriesTheCoverTitleAndAuthor)
     ASSERT_EQ(split.exitStatus, 0) << split.err;
     for (int number = 1; number <= 3; ++number) {
         const fs::path file = dir / "split" / ("split" + std::to_string(number) + ".mp3");
-        const auto probed = Probed(file);
+        const auto probed = ProbedTags(file);
         EXPECT_EQ(probed.at("codec"), "png") << number;
-        EXPECT_TRUE(CoverBytes(file, dir) == png) << number;
+        EXPECT_TRUE(AttachedPicture(file) == png) << number;
         EXPECT_EQ(probed.at("album"), "演义") << number;
         EXPECT_EQ(probed.at("artist"), "罗本") << number;
     }
     const ProcessResult none = Cli({"convert", text, "--no-cover", "-o", (dir / "none.m4b").string()});
     ASSERT_EQ(none.exitStatus, 0) << none.err;
-    EXPECT_EQ(Probed(dir / "none.m4b").at("codec"), "none");
+    EXPECT_EQ(ProbedTags(dir / "none.m4b").at("codec"), "none");
 }
 
 TEST(BookTagsTest, AnEpubsOwnCoverIsUsedAndOneThatCannotBeIsLeftOut)
 {
     TempDir dir;
-    const std::string jpeg = Image(dir, "cover.jpg");
+    const std::string jpeg = MakeTestPicture(dir / "cover.jpg");
     std::string damaged = jpeg.substr(0, jpeg.size() / 3);
     const std::string huge = jpeg.substr(0, 4) + std::string(30 << 20, '\0');
     auto book = [&](const std::string& coverItem, const std::string& metadata, const std::string& coverBytes) {
@@ -168,17 +105,17 @@ TEST(BookTagsTest, AnEpubsOwnCoverIsUsedAndOneThatCannotBeIsLeftOut)
         const std::string origin = epub.string() + ": OEBPS/images/cover.jpg";
         if (row.warning.empty()) {
             EXPECT_EQ(Contains(converted.err, "is " + origin), "") << row.name;
-            EXPECT_TRUE(CoverBytes(file, dir) == jpeg) << row.name;
+            EXPECT_TRUE(AttachedPicture(file) == jpeg) << row.name;
         } else {
             EXPECT_EQ(Contains(converted.err, "warning: the cover " + origin + " " + row.warning), "") << row.name;
-            EXPECT_EQ(Probed(file).at("codec"), "none") << row.name;
+            EXPECT_EQ(ProbedTags(file).at("codec"), "none") << row.name;
         }
-        EXPECT_EQ(Probed(file).at("title"), "三国演义") << row.name;
+        EXPECT_EQ(ProbedTags(file).at("title"), "三国演义") << row.name;
     }
     // A cover named on the command line that is not there: said even with --quiet.
     const ProcessResult missing = Cli({"convert", "-q", (dir / "epub3.epub").string(), "--cover",
                                        (dir / "missing.jpg").string(), "-o", (dir / "missing.mp3").string()});
     EXPECT_EQ(missing.exitStatus, 0);
     EXPECT_EQ(Contains(missing.err, "the cover " + (dir / "missing.jpg").string() + " cannot be read"), "");
-    EXPECT_EQ(Probed(dir / "missing.mp3").at("codec"), "none");
+    EXPECT_EQ(ProbedTags(dir / "missing.mp3").at("codec"), "none");
 }

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace testsupport {
@@ -202,6 +204,56 @@ std::vector<std::pair<double, std::string>> ChaptersOf(const std::filesystem::pa
         if (const std::size_t bar = line.find('|'); bar != std::string::npos)
             chapters.emplace_back(std::stod(line.substr(0, bar)), line.substr(bar + 1));
     return chapters;
+}
+
+std::map<std::string, std::string> ProbedTags(const std::filesystem::path& path)
+{
+    const ProcessResult probed =
+        RunProcess({"/usr/bin/ffprobe", "-v", "error", "-show_entries",
+                    "stream=codec_name:stream_disposition=attached_pic:stream_tags:format_tags", "-of", "flat=s=.",
+                    path.string()},
+                   "");
+    std::map<std::string, std::string> found = {{"codec", "none"}};
+    std::istringstream lines(probed.out);
+    std::string codec;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, equals);
+        std::string value = line.substr(equals + 1);
+        if (value.size() >= 2 && value.front() == '"')
+            value = value.substr(1, value.size() - 2);
+        const std::size_t tags = key.find(".tags.");
+        if (key.ends_with(".codec_name")) {
+            codec = value;
+        } else if (key.ends_with(".disposition.attached_pic") && value == "1") {
+            found["codec"] = codec;
+        } else if (tags != std::string::npos && (key.starts_with("format.") || key.starts_with("streams.stream.0."))) {
+            std::string name = key.substr(tags + 6);
+            for (char& c : name)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            found.emplace(name, value);
+        }
+    }
+    return found;
+}
+
+std::string AttachedPicture(const std::filesystem::path& path)
+{
+    return RunProcess({"/usr/bin/ffmpeg", "-v", "error", "-i", path.string(), "-map", "0:v", "-c", "copy", "-f",
+                       "image2pipe", "-"},
+                      "")
+        .out;
+}
+
+std::string MakeTestPicture(const std::filesystem::path& path)
+{
+    RunProcess({"/usr/bin/ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1",
+                path.string()},
+               "");
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <cstdint>
 #include <filesystem>
@@ -77,5 +78,18 @@ double Peak(const std::vector<std::int16_t>& samples);
 // The chapter marks of an audio file as FFmpeg's ffprobe (Debian's ffmpeg
 // package) reads them: start in seconds, and title.
 std::vector<std::pair<double, std::string>> ChaptersOf(const std::filesystem::path& path);
+
+// What ffprobe reads of a file's tags and cover: "codec", its attached
+// picture's codec ("none" without one), and each tag of the file and of its
+// audio stream (not the picture's own), keys in lower case.
+std::map<std::string, std::string> ProbedTags(const std::filesystem::path& path);
+
+// The bytes of a file's attached picture, as FFmpeg gives them back; empty
+// without one.
+std::string AttachedPicture(const std::filesystem::path& path);
+
+// A picture FFmpeg makes of its test pattern, of the type `path` ends in
+// (.jpg, .png); its bytes.
+std::string MakeTestPicture(const std::filesystem::path& path);
 
 }  // namespace testsupport

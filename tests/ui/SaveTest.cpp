@@ -556,6 +556,57 @@ TEST(SaveDialogTest, AnEpubsChaptersAreCutAndMarkedAtTheirHeadings)
     });
 }
 
+// The window names a book and gives it its cover as the command line does:
+// a text file's head and the picture beside it, an EPUB book's own.
+TEST(SaveDialogTest, TheOpenedFilesCoverAndNamesReachTheTags)
+{
+    TempDir dir;
+    WriteBytes(dir / "三国.txt", "书名：三国演义\n作者：罗贯中\n\n第一回 宴桃园\n滚滚长江东逝水。\n");
+    const std::string png = MakeTestPicture(dir / "三国.png");
+    const std::string jpeg = MakeTestPicture(dir / "cover.jpg");
+    Archive(dir, {{"mimetype", "application/epub+zip"},
+                  {"META-INF/container.xml", kContainer},
+                  {"OEBPS/content.opf",
+                   Package(R"(<item id="c1" href="c1.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(<item id="img" href="cover.jpg" media-type="image/jpeg" properties="cover-image"/>)",
+                           R"(<itemref idref="c1"/>)")},
+                  {"OEBPS/c1.xhtml", Chapter("<p>滚滚长江东逝水。</p>")},
+                  {"OEBPS/cover.jpg", jpeg}});
+    std::filesystem::rename(dir / "book.epub", dir / "水浒.epub");
+    const struct {
+        const char* opened;
+        const char* saved;
+        std::string cover;
+        std::string origin;
+        const char* title;
+    } rows[] = {
+        {"三国.txt", "书.mp3", png, (dir / "三国.png").string(), "三国演义"},
+        {"水浒.epub", "书.m4b", jpeg, (dir / "水浒.epub").string() + ": OEBPS/cover.jpg", "三国演义"},
+    };
+    for (const auto& row : rows) {
+        CVelmoraDlg main;
+        RunModal(main, [&] {
+            ASSERT_TRUE(AnswerFileDialog(ChooseFile(Q(dir / row.opened)), [&] {
+                EXPECT_TRUE(CollectMessageBoxes([&] { Control<QPushButton>(main, IDC_OPEN_TXT)->click(); }).empty());
+            }));
+            ASSERT_TRUE(main.UpdateData(TRUE));
+            CSaveAudioDlg save;
+            RunModal(save, [&] {
+                Control<QCheckBox>(save, IDC_NO_SPLIT)->setChecked(true);
+                ASSERT_TRUE(Save(save, ChooseFile(Q(dir / row.saved))).finished);
+                const auto lines = LogLines(save);
+                EXPECT_EQ(lines.front(), u"使用封面：" + QString::fromStdString(row.origin).toStdU16String());
+            });
+        });
+        const auto tags = ProbedTags(dir / row.saved);
+        EXPECT_EQ(tags.at("codec"), row.cover == png ? "png" : "mjpeg") << row.opened;
+        EXPECT_TRUE(AttachedPicture(dir / row.saved) == row.cover) << row.opened;
+        EXPECT_EQ(tags.at("title"), row.title) << row.opened;
+        EXPECT_EQ(tags.at("artist"), "罗贯中") << row.opened;
+        EXPECT_EQ(tags.at("comment"), "中文（普通话）") << row.opened;
+    }
+}
+
 TEST(SaveDialogTest, MinimizeHidesTheMainWindow)
 {
     WithSaveDialog(u"你好", "22kHz 16 Bit Mono", [](CVelmoraDlg& main, CSaveAudioDlg& save) {
