@@ -8,7 +8,7 @@
 
 TEST(BookNamesTest, TitleAndAuthorLinesOfTheHead)
 {
-    const std::u16string prose(30, u'\n');
+    const std::u16string late = std::u16string(30, u'\n') + u"书名：太晚";
     const struct {
         const char16_t* head;
         const char16_t* title;
@@ -23,7 +23,7 @@ TEST(BookNamesTest, TitleAndAuthorLinesOfTheHead)
         {u"作者：这本书的作者到底是谁我们谁也不知道他在哪一年写了这本很长很长的书呢谁知道", u"", u""},
         {u"作者：张三。后来他又写了别的书", u"", u""},
         {u"第一回\n话说天下大势，分久必合。\n《三国演义》是一本书。", u"", u""},
-        {(prose + u"书名：太晚").c_str(), u"", u""},                    // past the 30th line
+        {late.c_str(), u"", u""},                                        // past the 30th line
         {u"", u"", u""},
     };
     for (const auto& c : cases) {
