@@ -1,7 +1,9 @@
 #include "reading/Normalizer.h"
 
+#include "reading/LatinTokens.h"
 #include "reading/NumberCodes.h"
 #include "reading/NumberDates.h"
+#include "reading/NumberScores.h"
 #include "reading/NumberText.h"
 #include "reading/NumberWords.h"
 #include "reading/UnitWords.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace reading {
 
@@ -26,12 +29,6 @@ bool IsLatinLetter(char16_t c)
     return NumberText::IsLatinLetter(c);
 }
 
-// A score rather than a range: 比分3-1, 以3-1战胜, 2-2战平.
-constexpr std::array kScoreBefore = {u"比分为"sv, u"比分是"sv, u"比分"sv};
-constexpr std::array kScoreAfter = {u"战胜"sv, u"击败"sv, u"获胜"sv, u"取胜"sv, u"战平"sv, u"告负"sv, u"落败"sv,
-                                    u"大胜"sv, u"险胜"sv, u"力克"sv, u"负于"sv, u"的比分"sv, u"胜"sv, u"负"sv,
-                                    u"赢"sv,   u"输"sv,   u"逆转"sv};
-
 struct Operator {
     char16_t sign;
     std::u16string_view said;
@@ -45,6 +42,10 @@ constexpr std::array kOperators = {
     Operator{u'/', u"除以"},
 };
 
+// Comparisons as programs write them.
+constexpr std::array kTwoSignOperators = {std::pair{u"<="sv, u"小于等于"sv}, std::pair{u">="sv, u"大于等于"sv},
+                                          std::pair{u"!="sv, u"不等于"sv}, std::pair{u"=="sv, u"等于"sv}};
+
 class Normalizer {
 public:
     explicit Normalizer(std::u16string_view text) : m_text(text) {}
@@ -53,7 +54,7 @@ public:
     {
         m_out.reserve(m_text.Size() + m_text.Size() / 4);
         while (m_pos < m_text.Size()) {
-            if (Symbol() || Operation())
+            if (Symbol() || Operation() || LatinToken())
                 continue;
             if (StartsNumber(m_pos)) {
                 m_out += Number();
@@ -66,6 +67,16 @@ public:
 
 private:
     char16_t At(std::size_t i) const { return m_text.At(i); }
+
+    // B2C, xinghe2020, C++, e-mail and web addresses (LatinTokens.h).
+    bool LatinToken()
+    {
+        std::u16string said;
+        if (!ReadLatinToken(m_text, m_pos, said))
+            return false;
+        m_out += said;
+        return true;
+    }
 
     // ① → 一, Ⅲ → 三, №5 → 五号, √2 → 根号二, ±5 → 正负五.
     bool Symbol()
@@ -108,28 +119,38 @@ private:
     bool Operation()
     {
         const char16_t c = At(m_pos);
+        // <=, >=, != and == as programmers write them: between any operands.
+        const auto twoSigns = std::find_if(kTwoSignOperators.begin(), kTwoSignOperators.end(), [&](const auto& o) {
+            return m_text.From(m_pos).starts_with(o.first);
+        });
+        const bool two = twoSigns != kTwoSignOperators.end();
         const auto op = std::find_if(kOperators.begin(), kOperators.end(), [c](const Operator& o) { return o.sign == c; });
-        if (op == kOperators.end())
+        if (!two && op == kOperators.end())
             return false;
         std::size_t left = m_pos;
         while (left > 0 && At(left - 1) == u' ')
             --left;
-        std::size_t right = m_pos + 1;
+        std::size_t right = m_pos + (two ? 2 : 1);
         while (At(right) == u' ')
             ++right;
         const bool spaced = left < m_pos && right > m_pos + 1;
-        if (left == 0 || ((c == u'-' || c == u'/') && !spaced))
-            return false;
-        const char16_t before = At(left - 1);
+        const char16_t before = left > 0 ? At(left - 1) : 0;
         const char16_t after = At(right);
         const bool powerBefore = before == u'²' || before == u'³';
         const bool leftOperand = IsDigit(before) || IsLatinLetter(before) || before == u')' || powerBefore;
         const bool rightOperand = IsDigit(after) || IsLatinLetter(after) || after == u'(' || after == u'√';
-        if (!leftOperand || !rightOperand || !(IsDigit(before) || IsDigit(after) || powerBefore))
-            return false;
-        while (!m_out.empty() && m_out.back() == u' ')
+        // A comparison before a number stands where there is no left operand
+        // too: 人数≥50人, ≤3天.
+        const bool comparing = !two && u"≥≤><"sv.find(c) != std::u16string_view::npos && IsDigit(after) && !leftOperand;
+        if (!comparing) {
+            if (left == 0 || (!two && (c == u'-' || c == u'/') && !spaced))
+                return false;
+            if (!leftOperand || !rightOperand || (!two && !(IsDigit(before) || IsDigit(after) || powerBefore)))
+                return false;
+        }
+        while (!comparing && !m_out.empty() && m_out.back() == u' ')
             m_out.pop_back();
-        m_out += op->said;
+        m_out += two ? twoSigns->second : op->said;
         m_pos = right;
         return true;
     }
@@ -239,19 +260,23 @@ private:
         if (plain) {
             std::u16string said;
             if (ReadDotted(m_text, m_pos, whole, said) || ReadDate(m_text, m_pos, whole, said) ||
-                ReadYearRange(m_text, m_pos, whole, said) || ReadClock(m_text, m_pos, whole, said) ||
-                ReadTelephone(m_text, m_pos, whole, said) || ReadCode(m_text, digitsStart, m_pos, whole, said) ||
-                Score(whole, digitsStart, said))
+                ReadYearRange(m_text, m_pos, whole, said) || ReadYearMonth(m_text, m_pos, whole, said) ||
+                ReadMonthDay(m_text, digitsStart, m_pos, whole, said) || ReadEra(m_text, m_pos, whole, said) ||
+                ReadScore(m_text, digitsStart, m_pos, whole, said) || ReadClock(m_text, m_pos, whole, said) ||
+                ReadTelephone(m_text, m_pos, whole, said) || ReadCode(m_text, digitsStart, m_pos, whole, said))
                 return said;
         }
         const std::string fraction = Fraction();
         const std::u16string sign = negative ? u"负" : positive ? u"正" : u"";
 
-        // Years, digit by digit: 1998年 → 一九九八年, 公元前221年 → 公元前二二一年.
+        // Years, digit by digit: 1998年 → 一九九八年, 公元前221年 → 公元前二二一年,
+        // and a year of two digits as it is said: 98年 → 九八年, 07年 → 零七年.
         if (plain && fraction.empty() && At(m_pos) == u'年' &&
             (whole.size() == 4 || (whole.size() == 3 && m_text.EndsWithBefore(m_numberStart, u"公元")) ||
              (whole.size() == 3 && m_text.EndsWithBefore(m_numberStart, u"公元前"))))
             return DigitWords(whole, DigitStyle::Year);
+        if (plain && fraction.empty() && IsTwoDigitYear(m_text, digitsStart, m_pos, whole))
+            return DigitWords(whole, DigitStyle::Plain);
         if (fraction.empty()) {
             // 2^10 → 二的十次方.
             if (At(m_pos) == u'^' && IsDigit(At(m_pos + 1))) {
@@ -273,9 +298,16 @@ private:
             }
         }
 
-        // An amount of money counts: $2 → 两美元.
-        std::u16string said = fraction.empty() ? IntegerWords(whole, Counting(m_pos) || !currency.empty())
-                                               : DecimalWords(whole, fraction);
+        // An amount of money counts: $2 → 两美元; and its cents are said as
+        // a decimal without the zeros after them: 39.80元 → 三十九点八元,
+        // ¥12.00 → 十二元.
+        const bool money = !currency.empty() || At(m_pos) == u'元' || At(m_pos) == u'块' ||
+                           CurrencyCodeAt(m_text.From(At(m_pos) == u' ' ? m_pos + 1 : m_pos)).has_value();
+        std::string cents = fraction;
+        if (money)
+            cents.erase(cents.find_last_not_of('0') + 1);
+        std::u16string said = cents.empty() ? IntegerWords(whole, Counting(m_pos) || !currency.empty())
+                                            : DecimalWords(whole, cents);
         if (At(m_pos) == u'%' || At(m_pos) == u'‰')
             return sign + Percent(said);
 
@@ -389,7 +421,8 @@ private:
     }
 
     // w or W after a number: watts where power is spoken of (功率300W), 万 in
-    // web novels before what is counted (300w字, 10w+ → 十万加, 5w人). The
+    // web novels before what is counted, any measure word (300w字, 500w张,
+    // 10w+ → 十万加, 5w人). The
     // words said, and how many characters they stand for.
     std::pair<std::u16string, std::size_t> TenThousands(std::size_t p) const
     {
@@ -401,7 +434,8 @@ private:
                 return {u"瓦", 1};
         if (At(p + 1) == u'+')
             return {u"万加", 2};
-        if (u"字人元块粉赞次条"sv.find(At(p + 1)) != std::u16string_view::npos)
+        // Before what is counted: 300w字, 500w张, 20w人, 8w块.
+        if (u"字粉赞"sv.find(At(p + 1)) != std::u16string_view::npos || NumberText::CountsThings(At(p + 1)))
             return {u"万", 1};
         if (c == u'W')
             return {u"瓦", 1};
@@ -412,27 +446,6 @@ private:
     std::u16string TemperatureSign() const
     {
         return m_text.EndsWithBefore(m_numberStart, u"零下") ? u"" : u"零下";
-    }
-
-    // 比分3-1, 以3-1战胜, 2-2战平: the score, 三比一.
-    bool Score(const std::string& first, std::size_t start, std::u16string& out)
-    {
-        if (At(m_pos) != u'-' || !IsDigit(At(m_pos + 1)) || first.size() > 3)
-            return false;
-        std::size_t p = m_pos + 1;
-        const std::string second = m_text.DigitsAt(p);
-        if (second.size() > 3)
-            return false;
-        const bool score =
-            std::any_of(kScoreBefore.begin(), kScoreBefore.end(),
-                        [&](std::u16string_view word) { return m_text.EndsWithBefore(start, word); }) ||
-            std::any_of(kScoreAfter.begin(), kScoreAfter.end(),
-                        [&](std::u16string_view word) { return m_text.From(p).starts_with(word); });
-        if (!score)
-            return false;
-        out = IntegerWords(first) + u"比" + IntegerWords(second);
-        m_pos = p;
-        return true;
     }
 
     NumberText m_text;

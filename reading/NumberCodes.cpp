@@ -18,7 +18,15 @@ constexpr std::array kCodeWords = {
     u"邮政编码"sv, u"验证码"sv, u"房间号"sv, u"门牌号"sv, u"身份证"sv, u"电话"sv, u"手机"sv, u"号码"sv,
     u"邮编"sv,     u"尾号"sv,   u"工号"sv,   u"学号"sv,   u"编号"sv,   u"账号"sv, u"帐号"sv, u"卡号"sv,
     u"密码"sv,     u"车次"sv,   u"航班"sv,   u"热线"sv,   u"分机"sv,   u"传真"sv, u"代码"sv, u"QQ"sv,
+    u"qq"sv,       u"单号"sv,   u"订单"sv,   u"微信"sv,   u"运单"sv,   u"快递"sv, u"车牌"sv, u"货号"sv,
+    u"序列号"sv,   u"工单"sv,   u"会员号"sv, u"ID"sv,
 };
+
+// A code word this far back, with a question about it between
+// (尾号是多少来着？6217还是6222？), makes the numbers after it codes too, up
+// to the end of a sentence that asks nothing.
+constexpr std::size_t kCodeQuestionReach = 30;
+constexpr std::array kQuestionWords = {u"多少"sv, u"几"sv, u"什么"sv, u"哪"sv};
 
 // Telephone numbers everyone knows, said digit by digit where they are
 // called (拨打110, 急救120), not where they count (110个).
@@ -26,10 +34,46 @@ constexpr std::array kServiceNumbers = {u"110"sv, u"114"sv, u"119"sv, u"120"sv, 
                                         u"12306"sv, u"12315"sv, u"12345"sv, u"10086"sv};
 constexpr std::array kCallingWords = {u"拨"sv,   u"打"sv,   u"报警"sv, u"急救"sv, u"火警"sv, u"匪警"sv,
                                       u"交警"sv, u"求助"sv, u"呼叫"sv, u"致电"sv, u"热线"sv, u"客服"sv};
+// And after them, where the call follows the number (给12345打电话, 120很快就到了).
+constexpr std::array kCalledWords = {u"打电话"sv, u"电话"sv, u"热线"sv, u"报警"sv, u"求助"sv, u"求救"sv,
+                                     u"很快"sv,   u"马上"sv, u"赶到"sv, u"赶来"sv, u"来了"sv, u"到了"sv,
+                                     u"出警"sv,   u"出动"sv, u"接警"sv, u"接通"sv, u"打不通"sv, u"打通"sv};
 
 bool AfterAny(const NumberText& text, std::size_t i, const auto& words)
 {
     return std::any_of(words.begin(), words.end(), [&](std::u16string_view word) { return text.EndsWithBefore(i, word); });
+}
+
+bool BeforeAny(std::u16string_view after, const auto& words)
+{
+    return std::any_of(words.begin(), words.end(), [&](std::u16string_view word) { return after.starts_with(word); });
+}
+
+// Whether a code word was asked about before `start`, in this sentence or
+// the one that asked.
+bool AskedAboutACode(const NumberText& text, std::size_t start)
+{
+    const std::size_t from = start > kCodeQuestionReach ? start - kCodeQuestionReach : 0;
+    std::size_t b = start;
+    while (b > from && std::u16string_view(u"。！!\n").find(text.At(b - 1)) == std::u16string_view::npos)
+        --b;
+    const std::u16string_view before = text.From(b).substr(0, start - b);
+    for (const std::u16string_view word : kCodeWords) {
+        const std::size_t at = before.find(word);
+        if (at == std::u16string_view::npos)
+            continue;
+        const std::u16string_view asked = before.substr(at + word.size());
+        if (std::any_of(kQuestionWords.begin(), kQuestionWords.end(),
+                        [&](std::u16string_view question) { return asked.find(question) != std::u16string_view::npos; }))
+            return true;
+    }
+    return false;
+}
+
+// A mobile number of the mainland: 11 digits from 13 to 19.
+bool IsMobileNumber(const std::string& digits)
+{
+    return digits.size() == 11 && digits[0] == '1' && digits[1] >= '3' && digits[1] <= '9';
 }
 
 }  // namespace
@@ -74,6 +118,17 @@ bool ReadTelephone(const NumberText& text, std::size_t& pos, const std::string& 
     }
     if (groups.size() < 2 || first.size() < 3 || total < 7)
         return false;
+    // Years one after another (2019 2020 2021) are no telephone number.
+    const auto isYear = [](const std::string& group) {
+        return group.size() == 4 && (group[0] == '1' || (group[0] == '2' && group[1] == '0'));
+    };
+    if (text.At(pos) == u' ' && std::all_of(groups.begin(), groups.end(), isYear)) {
+        out.clear();
+        for (const std::string& group : groups)
+            out += (out.empty() ? u"" : u" ") + DigitWords(group, DigitStyle::Year);
+        pos = p;
+        return true;
+    }
     // The groups stay apart, as a listener takes them in.
     out.clear();
     for (const std::string& group : groups)
@@ -131,14 +186,19 @@ bool ReadCode(const NumberText& text, std::size_t start, std::size_t pos, const 
         code = true;
     const std::u16string asText(digits.begin(), digits.end());
     if (!counted && std::find(kServiceNumbers.begin(), kServiceNumbers.end(), asText) != kServiceNumbers.end())
-        code = code || AfterAny(text, b, kCallingWords);
-    // Long strings and numbers with a leading zero, unless they count or name
-    // a month, a day or an hour (08月08日). Up to 16 digits, a whole number
-    // of ten thousands (100000000) is an amount.
+        code = code || AfterAny(text, b, kCallingWords) || BeforeAny(after, kCalledWords);
+    if (!counted && digits.size() >= 3 && AskedAboutACode(text, start))
+        code = true;
+    // A number with nothing around it is an amount, up to 12 digits
+    // (20003000 → 两千万三千), unless it looks like a code: a mobile number,
+    // a leading zero, or 13 digits and more that are no whole number of ten
+    // thousands (一万亿 stays an amount); none of them when they count or
+    // name a month, a day or an hour (08月08日).
     const bool dateOrTime = u"月日号时点分秒"sv.find(next) != std::u16string_view::npos;
+    const bool wholeTenThousands = digits.size() >= 4 && digits.compare(digits.size() - 4, 4, "0000") == 0;
     if (!counted && !dateOrTime &&
-        ((digits.size() >= 2 && digits[0] == '0') ||
-         (digits.size() >= 8 && digits.compare(digits.size() - 4, 4, "0000") != 0) || digits.size() > 16))
+        ((digits.size() >= 2 && digits[0] == '0') || IsMobileNumber(digits) ||
+         (digits.size() >= 13 && (!wholeTenThousands || digits.size() > 16))))
         code = true;
     if (!code)
         return false;

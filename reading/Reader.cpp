@@ -14,6 +14,12 @@ bool IsLatinLetter(char32_t c)
     return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
 }
 
+// A letter of a Latin word, accented ones too (café, naïve).
+bool IsWordLetter(char32_t c)
+{
+    return IsLatinLetter(c) || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
+}
+
 bool IsAsciiDigit(char32_t c)
 {
     return c >= U'0' && c <= U'9';
@@ -129,7 +135,7 @@ private:
 }  // namespace
 
 Reader::Reader(std::shared_ptr<const Dictionary> dictionary)
-    : m_han(dictionary), m_toneChanges(m_han.GetDictionary()), m_traditional(dictionary)
+    : m_han(dictionary), m_toneChanges(m_han.GetDictionary()), m_traditional(dictionary), m_pinyin(m_han.GetDictionary())
 {
 }
 
@@ -196,16 +202,41 @@ std::vector<SpokenPart> Reader::Speak(std::u16string_view original, const UserDi
             i += units;
             continue;
         }
-        if (IsLatinLetter(c)) {
+        // A syllable of pinyin written with its tone mark (读qín嘛): a word of
+        // letters with a marked one among them, said as written.
+        if (IsLatinLetter(c) || WrittenPinyin::IsMarkedLetter(c)) {
+            std::size_t end = i;
+            bool marked = false;
+            for (std::size_t u = 0; end < text.size(); end += u) {
+                const char32_t letter = CodePointAt(text, end, u);
+                const bool isMarked = WrittenPinyin::IsMarkedLetter(letter);
+                if (!isMarked && !IsWordLetter(letter))
+                    break;
+                marked = marked || isMarked;
+            }
+            if (marked) {
+                // Else it is a word of another language with its accents (café).
+                const std::string word = Utf16ToUtf8(text.substr(i, end - i));
+                const WrittenSyllable syllable = m_pinyin.Read(word);
+                if (syllable.problem == WrittenSyllable::Problem::None &&
+                    m_han.GetDictionary().FindSyllable(syllable.toned) != kNoSyllable)
+                    parts.Mandarin(syllable.toned, true);
+                else
+                    parts.English(word);
+                i = end;
+                continue;
+            }
+        }
+        if (IsWordLetter(c)) {
             // Latin words, with the spaces, apostrophes, hyphens, dots and
             // digits inside them (don't, e-mail, U.S., MP3), read in English.
             std::size_t end = i;
             for (;;) {
-                while (end < text.size() && (IsLatinLetter(text[end]) || IsAsciiDigit(text[end])))
+                while (end < text.size() && (IsWordLetter(text[end]) || IsAsciiDigit(text[end])))
                     ++end;
                 const char16_t joint = end < text.size() ? text[end] : 0;
                 if ((joint == u' ' || joint == u'\'' || joint == u'-' || joint == u'.') && end + 1 < text.size() &&
-                    IsLatinLetter(text[end + 1])) {
+                    IsWordLetter(text[end + 1])) {
                     ++end;
                     continue;
                 }

@@ -3,12 +3,14 @@
 // the voice is to say. Traditional text is read as Simplified, numbers and
 // symbols become Chinese words, Chinese words get their pinyin by the
 // dictionary and the context rules, 一 and 不 change their tones before the
-// next syllable, and Latin words are kept apart to be read in English.
+// next syllable, a syllable of pinyin written with its tone mark is said as
+// written, and Latin words are kept apart to be read in English.
 
 #include "reading/HanReader.h"
 #include "reading/ToneChanges.h"
 #include "reading/TraditionalText.h"
 #include "reading/UserDictionary.h"
+#include "reading/WrittenPinyin.h"
 
 #include <memory>
 #include <string>
@@ -49,6 +51,7 @@ private:
     HanReader m_han;
     ToneChanges m_toneChanges;
     TraditionalText m_traditional;
+    WrittenPinyin m_pinyin;  // a syllable written in the text with its tone mark (读qín嘛)
 };
 
 }  // namespace reading

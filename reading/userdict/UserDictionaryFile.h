@@ -10,7 +10,7 @@
 // the other lines still count.
 
 #include "reading/UserDictionary.h"
-#include "reading/userdict/WrittenPinyin.h"
+#include "reading/WrittenPinyin.h"
 
 #include <cstdint>
 #include <string>

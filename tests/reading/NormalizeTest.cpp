@@ -118,3 +118,60 @@ TEST(NormalizeTest, Symbols)
         {u"№5，30°", u"五号，三十度"},
     });
 }
+
+TEST(NormalizeTest, LongNumbersAreAmountsUnlessTheyLookLikeCodes)
+{
+    ExpectSaid({
+        {u"20003000，第123456789名", u"两千万三千，第一亿两千三百四十五万六千七百八十九名"},
+        {u"他有123456789012元", u"他有一千二百三十四亿五千六百七十八万九千零一十二元"},
+        {u"10000000000000，1234567890123", u"十万亿，幺二三四五六七八九零幺二三"},  // 13 digits: an amount only of ten thousands
+        {u"13812345678，19912345678，0123456789", u"幺三八幺二三四五六七八，幺九九幺二三四五六七八，零幺二三四五六七八九"},
+        {u"订单号码是20240101，微信：87654321", u"订单号码是二零二四零幺零幺，微信：八七六五四三二幺"},
+        {u"2019 2020 2021", u"二〇一九 二〇二〇 二〇二一"},
+        // Service numbers where the call follows them; a code asked about, to the sentence's end.
+        {u"有事就给12345打电话，120很快就到了", u"有事就给幺二三四五打电话，幺二零很快就到了"},
+        {u"尾号是多少来着？6217还是6222？", u"尾号是多少来着？六二幺七还是六二二二？"},
+        {u"电话很贵，花了200", u"电话很贵，花了二百"},
+    });
+}
+
+TEST(NormalizeTest, DatesWrittenWithNumbersOnly)
+{
+    ExpectSaid({
+        {u"2019/07，2019-07，2019.07，07/2019", u"二〇一九年七月，二〇一九年七月，二〇一九年七月，二〇一九年七月"},
+        {u"于07-15，生日07/15，07-15周一见", u"于七月十五日，生日七月十五日，七月十五日周一见"},
+        {u"3/4杯，3-5天，2019.5万", u"四分之三杯，三到五天，两千零一十九点五万"},  // no date can be there
+        {u"07年，03年5月，98年我去了北京", u"零七年，零三年五月，九八年我去了北京"},
+        {u"他活了98年，20年前，80年代", u"他活了九十八年，二十年前，八十年代"},
+        {u"1066 AD，200 B.C.，50bc，AD", u"公元一〇六六年，公元前二〇〇年，公元前五〇年，AD"},
+    });
+}
+
+TEST(NormalizeTest, ComparisonsScoresAndTheWebNovelsW)
+{
+    ExpectSaid({
+        {u"a<=b，3>=2，x!=y，1==1", u"a小于等于b，三大于等于二，x不等于y，一等于一"},
+        {u"人数≥50人，≤3天", u"人数大于等于五十人，小于等于三天"},
+        {u"500w张，20w人，8w块", u"五百万张，二十万人，八万块"},
+        {u"湖人队3-2勇士队，以3:2击败，勇士战胜湖人，3-2", u"湖人队三比二勇士队，以三比二击败，勇士战胜湖人，三比二"},
+    });
+}
+
+TEST(NormalizeTest, MoneyWithDecimalsDropsItsTrailingZeros)
+{
+    ExpectSaid({
+        {u"¥1,286.50，39.80元，¥0.50，12.00元，$1.50", u"一千二百八十六点五元，三十九点八元，零点五元，十二元，一点五美元"},
+        {u"3.50米", u"三点五零米"},  // no money: the digits as written
+    });
+}
+
+TEST(NormalizeTest, LatinTokensAreReadByTheirParts)
+{
+    ExpectSaid({
+        {u"B2C，P2P，4S店，5G，3D", u"B to C，P to P，四S店，五G，三D"},
+        {u"xinghe2020，abc123456，A1B2", u"x i n g h e二零二零，a b c一二三四五六，A一B二"},
+        {u"用C++写，C#和.NET", u"用C plus plus写，C sharp和dot net"},
+        {u"邮箱是test@163.com。", u"邮箱是test at 一六三点com。"},
+        {u"网址https://www.a.com/b_c，请访问", u"网址h t t p s 冒号斜杠斜杠www点a点com斜杠b下划线c，请访问"},
+    });
+}

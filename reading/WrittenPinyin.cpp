@@ -1,4 +1,4 @@
-#include "reading/userdict/WrittenPinyin.h"
+#include "reading/WrittenPinyin.h"
 
 #include "platform/base/Utf.h"
 
@@ -45,6 +45,14 @@ int CombiningTone(char32_t c)
 }
 
 }  // namespace
+
+bool WrittenPinyin::IsMarkedLetter(char32_t c)
+{
+    for (const MarkedVowel& marked : kMarkedVowels)
+        if (marked.written == c)
+            return true;
+    return false;
+}
 
 WrittenPinyin::WrittenPinyin(const Dictionary& dictionary)
 {

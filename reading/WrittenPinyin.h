@@ -31,6 +31,9 @@ public:
 
     WrittenSyllable Read(std::string_view written) const;
 
+    // Whether `c` is a letter with a tone mark (or ü), which no English word has.
+    static bool IsMarkedLetter(char32_t c);
+
 private:
     std::unordered_set<std::string> m_toneless;  // empty: any letters
 };
