@@ -4,7 +4,12 @@ development set of ../shared/data/polyphones/: Tembrix's reading
 (`tembrix-cli pinyin`) next to eSpeak NG's own reading (voice
 cmn-latn-pinyin, its phonemes read back into pinyin), in one run.
 
-Usage: pinyin_accuracy.py TEMBRIX_CLI DATA_FOLDER
+The misses where the two readings differ only in that one of them has the
+neutral tone are counted apart: the reader keeps the neutral tones the
+dictionary (CC-CEDICT) gives, where a label may have the full tone.
+
+Usage: pinyin_accuracy.py [--before OLD_TEMBRIX_CLI] TEMBRIX_CLI DATA_FOLDER [ERRORS_SHOWN]
+With --before, an earlier build is scored in the same run, beside this one.
 """
 
 import collections
@@ -92,8 +97,17 @@ def espeak(rows, syllables):
     return readings
 
 
+def neutral_only(reading, label):
+    """The two differ only in that one of them has the neutral tone."""
+    return reading[:-1] == label[:-1] and reading != label and "5" in (reading[-1], label[-1])
+
+
 def main():
-    cli, folder = sys.argv[1:3]
+    args = sys.argv[1:]
+    before = None
+    if args and args[0] == "--before":
+        before, args = args[1], args[2:]
+    cli, folder = args[0:2]
     rows = load(folder)
     ours = tembrix(cli, rows)
     syllables = sorted({l for _, _, l in rows} | set(ours))
@@ -111,10 +125,16 @@ def main():
     print(f"Tembrix (all {len(rows)}):        {100 * t_all:.1f} % with the tone, {100 * t_syl:.1f} % as a syllable")
     print(f"Tembrix (the {len(aligned)} aligned):  {100 * t_al:.1f} % with the tone")
     print(f"eSpeak NG (the {len(aligned)} aligned): {100 * e_al:.1f} % with the tone, {100 * e_syl:.1f} % as a syllable")
-    if len(sys.argv) > 3:
+    for name, readings in (("Tembrix", ours),) + ((("the earlier build", tembrix(before, rows)),) if before else ()):
+        right, _ = score(readings, range(len(rows)))
+        neutral = sum(neutral_only(readings[k], rows[k][2]) for k in range(len(rows)))
+        print(f"{name}: {100 * right:.2f} % with the tone; of the {sum(r != l for r, (_, _, l) in zip(readings, rows))} "
+              f"misses, {neutral} differ only by a neutral tone ({100 * (right + neutral / len(rows)):.2f} % "
+              f"counting those right)")
+    if len(args) > 2:
         errors = collections.Counter((rows[k][0][rows[k][1]], rows[k][2], ours[k]) for k in range(len(rows))
                                      if ours[k] != rows[k][2])
-        for (c, right, given), n in errors.most_common(int(sys.argv[3])):
+        for (c, right, given), n in errors.most_common(int(args[2])):
             print(f"  {n:3d} {c} {right} read as {given}")
 
 

@@ -30,7 +30,10 @@ enum : int {
     NextIsChinese,
     Alone,
     AtEnd,
-    AtStart
+    AtStart,
+    EarlierInClause,
+    SoonAfter,
+    AfterMaybeVerb
 };
 
 constexpr std::u16string_view kPronouns = u"我|你|他|她|它|我们|你们|他们|她们|咱们|大家|自己|人家";
@@ -49,7 +52,11 @@ const RuleText kRules[] = {
     {U'吗', "ma5", PreviousEnds, u"", AtEnd, u""},
     {U'嘛', "ma5", PreviousEnds, u"", AtEnd, u""},
     {U'呗', "bei5", PreviousEnds, u"", AtEnd, u""},
-    // 背: bēi, to carry on the back, before where or how; else bèi.
+    // 背: bèi, to learn by heart, with what is learnt (背了三首唐诗, 背单词);
+    // bēi, to carry on the back, before where or how; else bèi.
+    {U'背', "bei4", NextIs, u"单词|课文|台词|公式|口诀|诗|古诗|唐诗|英语|稿子|文章|答案|书"},
+    {U'背', "bei4", NextIs, u"了|过|完|会|熟|下|下来|得", SoonAfter,
+     u"首|篇|遍|课文|单词|诗|台词|公式|口诀|稿|段|乘法|文章|经|词"},
     {U'背', "bei1", NextIs, u"在|着|起|上|包|书包|孩子|回|走|过|了|篓|不动|起来|到|进|出"},
     // 柏: bó in transliterated names (柏林, 柏妮丝); bǎi, the cypress, elsewhere.
     {U'柏', "bo2", NextStarts, u"林|拉|妮|莎|格|克|尔|德|特|斯|瑞|丽|里|利|兰|娜|杰|纳|丝|蒂"},
@@ -57,7 +64,11 @@ const RuleText kRules[] = {
     {U'著', "zhe5", PreviousEnds, u"", NextIsChinese, u""},
     {U'著', "zhe5", PreviousEnds, u"", AtEnd, u""},
     // 为: "for" before whom or what it is for; otherwise "to be, to act as" (改为, 被选为, 以…为).
-    {U'为', "wei4", NextIs, u"了|着|什么|何|此|人民|大家|自己|我|你|他|她|它|我们|你们|他们|她们|国|国家|民|人|谁|这|那"},
+    // 为人 is to be as a person (他为人很好, 为人师表); 为人民, 为人们 are for.
+    {U'为', "wei4", NextIs, u"了|着|什么|何|此|人民|人们|人类|大家|自己|我|你|他|她|它|我们|你们|他们|她们|国|国家|民|谁|这|那|"
+                            u"孩子|父母|朋友|家人|祖国|百姓|群众|他人|别人|社会|公司|集体|子孙|后代|家乡|亲人"},
+    // 为…而: what is done for a cause (为理想而奋斗).
+    {U'为', "wei4", AfterNextStarts, u"而"},
     {U'为', "wei2", Always, u""},
     // 地: the adverb marker after a word and before what it modifies (认真地说); else earth, place.
     {U'地', "de5", AfterLongWord, u"", NextIsChinese, u""},
@@ -95,7 +106,9 @@ const RuleText kRules[] = {
     {U'发', "fa4", PreviousIs, u"头|理|毛|白|黑|金|假|卷|短|长|削|束|剃|染|烫|秀|怒|银|鬓|须|散|披|华|遗|结|落|美|护|一"},
     {U'发', "fa1", Always, u""},
     // 都: dū (capital) in names of capitals and their offices; else dōu.
-    {U'都', "du1", NextIs, u"城|市|督|会|护|统|尉|府|尉|邑|察|司"},
+    {U'都', "du1", NextIs, u"城|市|督|护|统|尉|府|邑|察|司"},
+    // 都会, a metropolis, after its kind (现代都会); else all will (都会去).
+    {U'都', "du1", NextIs, u"会", PreviousEnds, u"际|代|华|尚|型|夜"},
     {U'都', "du1", PreviousIs, u"首|古|京|国|建|定|迁|陪|旧|故|帝|奠|立"},
     {U'都', "dou1", Always, u""},
     // 种: zhòng (to plant) before what is planted or an aspect; else zhǒng (kind, seed).
@@ -147,10 +160,12 @@ const RuleText kRules[] = {
     {U'少', "shao3", Always, u""},
     // 数: shǔ (to count) before an aspect or result; else shù (number, several).
     {U'数', "shu3", PreviousIs, u"了|一|地"},  // 数了数, 数一数, 一个一个地数
-    {U'数', "shu3", NextIs, u"着|了|过|到|落|出|清|不清|不胜|得|一数|一下|数"},
+    {U'数', "shu3", NextIs, u"着|了|过|到|落|出|清|不清|不胜|得|一数|一下|数|钱|星星|日子|羊|票子|钞票|手指|人头|"
+                             u"绵羊|脉搏|台阶|步子|秒|指头"},
     {U'数', "shu4", Always, u""},
-    // 应: yìng (to answer, to meet) in those senses; else yīng (should).
-    {U'应', "ying4", NextIs, u"对|用|付|聘|邀|试|届|声|答|征|变|急|运|酬|战|验|召|承|允|和|援|约|景|考|诺|时"},
+    // 应: yìng (to answer, to meet) in those senses, and before an aspect,
+    // which the modal yīng never takes (应了一声); else yīng (should).
+    {U'应', "ying4", NextIs, u"对|用|付|聘|邀|试|届|声|答|征|变|急|运|酬|战|验|召|承|允|和|援|约|景|考|诺|时|了|着|过|下|下来"},
     {U'应', "ying1", Always, u""},
     // 好: hào (to be fond of) before what is liked; else hǎo.
     {U'好', "hao4", NextIs, u"学|客|奇|色|战|动|胜|酒|读|事|利|斗|善|恶|大喜功|为人师"},
@@ -204,6 +219,21 @@ const RuleText kRules[] = {
     {U'僮', "zhuang4", NextIs, u"族|语|文|人|锦|家"},
     // 哟: a particle at the end of a phrase; yō as an interjection.
     {U'哟', "yo5", PreviousEnds, u"", AtEnd, u""},
+    // 落: là, to leave behind or to fall behind (把书落在家里, 落了一样东西,
+    // 落在后面); else luò (to fall).
+    {U'落', "la4", NextIs, u"在|下|了", EarlierInClause, u"把"},
+    {U'落', "la4", NextIs, u"在", AfterNextStarts, u"家|屋|宿舍|教室|办公室|学校|公司|后"},
+    {U'落', "la4", NextIs, u"下|了", SoonAfter, u"东西|课|钥匙|手机|钱包|作业|书包|功课|进度"},
+    // 待: dāi, to stay (待了八年, 待一会儿, 待在家里); else dài (to treat, to wait).
+    {U'待', "dai1", NextIs, u"了|一会儿|一会|一下|着|在|过|多久|几天|不住|下去|够|会|会儿|半天|这儿|那儿|家里|久"},
+    // 倒: dào, to pour (倒水, 倒了一杯茶) and the adverb of contrast (倒也,
+    // 倒不如, 你倒说说); else dǎo (to fall).
+    {U'倒', "dao4", NextIs, u"水|茶|酒|咖啡|汤|油|垃圾|掉|进|入|给|满|出|杯"},
+    {U'倒', "dao4", NextIs, u"了|上", SoonAfter, u"杯|碗|水|茶|酒|咖啡|汤|油|饮料|垃圾|盆"},
+    {U'倒', "dao4", NextStarts, u"是|也|不|没|很|挺|还|真|像|要|想|会|有|觉|可|让|愿|好|说"},
+    // 露: lòu in speech, with an aspect and in the set phrases (露了一手,
+    // 露馅); else lù (dew; to reveal, in writing).
+    {U'露', "lou4", NextIs, u"了|出|出来|一手|馅|脸|头|面|富|底|怯|马脚|个|点|两手"},
     // 觉: jué (to feel), except 睡觉 and a sleep (一觉).
     {U'觉', "jiao4", PreviousIs, u"睡|午|一|懒|大|小"},
     {U'觉', "jue2", Always, u""},

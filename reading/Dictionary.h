@@ -12,7 +12,9 @@
 //   syllables:  8 bytes each, toned pinyin in ASCII ("zhuang4"), NUL-padded
 //   groups:     {u16 first unit, u16 0, u32 first word, u32 word count}, one
 //               per first UTF-16 unit, sorted by it
-//   words:      {u32 offset of its units, u16 cost, u8 length in units, u8 0},
+//   words:      {u32 offset of its units, u16 cost, u8 length in units, u8
+//               its senses: 1 where CC-CEDICT gives it a verb's, 2 where
+//               CC-CEDICT has it and gives none, 0 where it lacks it},
 //               sorted by their UTF-16 units
 //   units:      u16, the words' text
 //   unit syllables: u16 a unit, the syllable of the character that starts at
@@ -73,6 +75,14 @@ public:
     // The syllables of a word, one per UTF-16 unit (kNoSyllable on the second
     // unit of a surrogate pair).
     std::span<const SyllableId> WordSyllables(std::uint32_t word) const;
+    // What CC-CEDICT says the word is: one that can be a verb (参加,
+    // 结果), one that is never a verb (太阳, 今天, 清醒: a thing, a time or a
+    // quality), or not known (a word CC-CEDICT lacks, and single characters).
+    enum class Sense : std::uint8_t { Unknown = 0, CanBeVerb = 1, NeverVerb = 2 };
+    Sense WordSense(std::uint32_t word) const
+    {
+        return m_words[word].senses <= 2 ? static_cast<Sense>(m_words[word].senses) : Sense::Unknown;
+    }
     // Whether the word says the character at `unit` (its index in the word)
     // with its own tone where a tone change would otherwise apply.
     bool KeepsOwnTone(std::uint32_t word, std::size_t unit) const;
@@ -98,7 +108,7 @@ private:
     struct Word {
         std::uint32_t offset;
         std::uint16_t cost;
-        std::uint8_t length, unused;
+        std::uint8_t length, senses;
     };
     struct Char {
         std::uint32_t codePoint;

@@ -1,33 +1,35 @@
 #include "reading/ForeignNames.h"
 
+#include "reading/lists/ReadingLists.h"
+
 namespace reading {
 
 namespace {
 
-// Characters that transliteration uses far more than Chinese words do.
-constexpr std::u32string_view kMarkers =
-    U"尔斯特克德拉亚维尼卡塔伊诺罗布巴格夫森顿姆蒂莱普赫瓦索托埃奥乌萨兹丹纳基吉科库鲁戈图缪蒙柯弗茨兰伦迈"
-    U"妮丝莎娜琳蕾莉艾贝";
-
-// Characters whose transliteration reading is not their usual one.
-struct TransliterationReading {
-    char32_t c;
-    const char* syllable;
-};
-constexpr TransliterationReading kReadings[] = {
-    {U'塞', "sai4"},  // 塞尔维亚, 塞缪尔 (sāi, to stuff, in Chinese)
-    {U'茜', "xi1"},   // 茜茜, 露茜 (qiàn, madder, in Chinese)
-    {U'缪', "miu4"},  // 朗缪尔, 弗缪尔 (miào as a surname)
-    {U'柏', "bo2"},   // 柏拉图, 柏林 (bǎi, cypress)
-};
+// The characters that transliteration uses far more than Chinese words do.
+const std::u32string& Markers()
+{
+    static const std::u32string markers = [] {
+        std::u32string out;
+        for (const auto& entry : lists::Entries(lists::Transliterations()))
+            if (entry.size() == 1 && lists::CharacterField(entry[0]) != 0)
+                out += lists::CharacterField(entry[0]);
+        return out;
+    }();
+    return markers;
+}
 
 }  // namespace
 
 ForeignNames::ForeignNames(const Dictionary& dictionary)
 {
-    for (const TransliterationReading& r : kReadings)
-        if (const SyllableId id = dictionary.FindSyllable(r.syllable); id != kNoSyllable)
-            m_readings.emplace_back(r.c, id);
+    for (const auto& entry : lists::Entries(lists::Transliterations())) {
+        if (entry.size() < 2 || lists::CharacterField(entry[0]) == 0)
+            continue;
+        const SyllableId id = dictionary.FindSyllable(lists::AsciiField(entry[1]));
+        if (id != kNoSyllable)
+            m_readings.emplace_back(lists::CharacterField(entry[0]), id);
+    }
 }
 
 bool ForeignNames::LooksTransliterated(std::u32string_view chars)
@@ -35,7 +37,7 @@ bool ForeignNames::LooksTransliterated(std::u32string_view chars)
     if (chars.size() < 2)
         return false;
     for (char32_t c : chars)
-        if (kMarkers.find(c) != std::u32string_view::npos)
+        if (Markers().find(c) != std::u32string::npos)
             return true;
     return false;
 }

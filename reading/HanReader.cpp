@@ -7,6 +7,14 @@
 
 namespace reading {
 
+namespace {
+
+// The characters of kinship terms, whose doubled forms (妈妈, 叔叔) have the
+// neutral tone on the second.
+constexpr std::u16string_view kKinship = u"妈爸哥姐弟妹爷奶姥公婆叔婶舅伯姑姨嫂";
+
+}  // namespace
+
 HanReader::HanReader(std::shared_ptr<const Dictionary> dictionary)
     : m_dictionary(std::move(dictionary)),
       m_rules(*m_dictionary),
@@ -85,10 +93,17 @@ void HanReader::ReadRun(std::u16string_view text, std::size_t begin, std::size_t
         k = end;
     }
 
+    auto senseOf = [&](std::size_t k) {
+        return tokens[k].word == kNotAWord ? Dictionary::Sense::Unknown : m_dictionary->WordSense(tokens[k].word);
+    };
     auto contextOf = [&](std::size_t k) {
+        const std::size_t wordEnd = tokens[k].start + tokens[k].length;
         return RuleContext{k > 0 ? tokenText(k - 1) : std::u16string_view{},
                            k + 1 < tokens.size() ? tokenText(k + 1) : std::u16string_view{},
-                           k + 2 < tokens.size() ? tokenText(k + 2) : std::u16string_view{}};
+                           k + 2 < tokens.size() ? tokenText(k + 2) : std::u16string_view{},
+                           text.substr(begin, tokens[k].start - begin),
+                           text.substr(wordEnd, end - wordEnd),
+                           k > 0 ? senseOf(k - 1) : Dictionary::Sense::Unknown};
     };
     const std::size_t runStart = chars.size();
     for (std::size_t k = 0; k < tokens.size(); ++k) {
@@ -114,7 +129,8 @@ void HanReader::ReadRun(std::u16string_view text, std::size_t begin, std::size_t
             const RuleContext context = contextOf(k);
             SyllableId syllable = foreign[k] ? m_foreignNames.Reading(c) : kNoSyllable;
             if (syllable == kNoSyllable)
-                syllable = m_surnames.Reading(c, {context.previous, context.next});
+                syllable = m_surnames.Reading(c, {context.previous, context.next,
+                                                  k + 1 < tokens.size() ? senseOf(k + 1) : Dictionary::Sense::Unknown});
             if (syllable == kNoSyllable)
                 syllable = m_rules.Apply(c, context);
             if (syllable == kNoSyllable) {
@@ -131,7 +147,25 @@ void HanReader::ReadRun(std::u16string_view text, std::size_t begin, std::size_t
             u += units;
         }
     }
+    DoubledGivenNames(text, runStart, chars);
     NeutralTonesBySyllable(text, runStart, chars);
+}
+
+void HanReader::DoubledGivenNames(std::u16string_view text, std::size_t from, std::vector<ReadChar>& chars) const
+{
+    for (std::size_t k = from; k + 2 < chars.size(); ++k) {
+        const ReadChar& family = chars[k];
+        ReadChar& first = chars[k + 1];
+        ReadChar& second = chars[k + 2];
+        const bool adjacent = family.start + family.units == first.start && first.start + first.units == second.start;
+        if (!adjacent || !family.wordStart || !family.wordEnd || !first.wordStart || first.wordEnd || !second.wordEnd ||
+            first.units != 1 || second.units != 1 || text[first.start] != text[second.start] ||
+            kKinship.find(text[first.start]) != std::u16string_view::npos || !m_surnames.IsFamilyName(text[family.start]))
+            continue;
+        const std::string_view syllable = m_dictionary->Syllable(first.syllable);
+        if (first.syllable != kNoSyllable && !syllable.ends_with('5'))
+            second.syllable = first.syllable;  // 张星星 Zhāng Xīngxīng, not xīngxing
+    }
 }
 
 void HanReader::NeutralTonesBySyllable(std::u16string_view text, std::size_t from, std::vector<ReadChar>& chars) const
@@ -145,7 +179,6 @@ void HanReader::NeutralTonesBySyllable(std::u16string_view text, std::size_t fro
     auto adjacent = [&](std::size_t k) { return chars[k].start + chars[k].units == chars[k + 1].start; };
     // 妈妈, 哥哥, 舅舅: the second of a doubled kinship term has the neutral
     // tone, in a word of the dictionary or not.
-    constexpr std::u16string_view kKinship = u"妈爸哥姐弟妹爷奶姥公婆叔婶舅伯姑姨嫂";
     // 个 as a measure word, after a number or a word such as 这, 几 (三个人,
     // 几个), or for 一个 after 是 and 有 (是个好人): in a word of the
     // dictionary or not.

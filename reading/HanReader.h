@@ -43,6 +43,9 @@ public:
 private:
     void ReadFixed(std::u16string_view text, const FixedReading& word, std::vector<ReadChar>& chars) const;
     void ReadRun(std::u16string_view text, std::size_t begin, std::size_t end, std::vector<ReadChar>& chars) const;
+    // A family name before a doubled given name the dictionary has as a word
+    // with a neutral tone (张星星, 王宝宝): the name says both alike.
+    void DoubledGivenNames(std::u16string_view text, std::size_t from, std::vector<ReadChar>& chars) const;
     // The neutral tones that a character's neighbour decides: doubled kinship
     // terms (妈妈) and 个 after a count (三个).
     void NeutralTonesBySyllable(std::u16string_view text, std::size_t from, std::vector<ReadChar>& chars) const;

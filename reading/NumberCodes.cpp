@@ -2,6 +2,7 @@
 
 #include "reading/NumberWords.h"
 #include "reading/UnitWords.h"
+#include "reading/lists/ReadingLists.h"
 
 #include <algorithm>
 #include <array>
@@ -14,13 +15,16 @@ namespace {
 using namespace std::string_view_literals;
 
 // After these, digits are a code: 邮编100080, 尾号1234.
-constexpr std::array kCodeWords = {
-    u"邮政编码"sv, u"验证码"sv, u"房间号"sv, u"门牌号"sv, u"身份证"sv, u"电话"sv, u"手机"sv, u"号码"sv,
-    u"邮编"sv,     u"尾号"sv,   u"工号"sv,   u"学号"sv,   u"编号"sv,   u"账号"sv, u"帐号"sv, u"卡号"sv,
-    u"密码"sv,     u"车次"sv,   u"航班"sv,   u"热线"sv,   u"分机"sv,   u"传真"sv, u"代码"sv, u"QQ"sv,
-    u"qq"sv,       u"单号"sv,   u"订单"sv,   u"微信"sv,   u"运单"sv,   u"快递"sv, u"车牌"sv, u"货号"sv,
-    u"序列号"sv,   u"工单"sv,   u"会员号"sv, u"ID"sv,
-};
+const std::vector<std::u16string_view>& CodeWords()
+{
+    static const std::vector<std::u16string_view> words = [] {
+        std::vector<std::u16string_view> out;
+        for (const auto& entry : lists::Entries(lists::CodeWords()))
+            out.push_back(entry.front());
+        return out;
+    }();
+    return words;
+}
 
 // A code word this far back, with a question about it between
 // (尾号是多少来着？6217还是6222？), makes the numbers after it codes too, up
@@ -58,7 +62,7 @@ bool AskedAboutACode(const NumberText& text, std::size_t start)
     while (b > from && std::u16string_view(u"。！!\n").find(text.At(b - 1)) == std::u16string_view::npos)
         --b;
     const std::u16string_view before = text.From(b).substr(0, start - b);
-    for (const std::u16string_view word : kCodeWords) {
+    for (const std::u16string_view word : CodeWords()) {
         const std::size_t at = before.find(word);
         if (at == std::u16string_view::npos)
             continue;
@@ -179,7 +183,7 @@ bool ReadCode(const NumberText& text, std::size_t start, std::size_t pos, const 
         --b;
     const bool counted = NumberText::CountsThings(next) || UnitAt(after).has_value() || next == u'%' ||
                          next == u'.' || CurrencyCodeAt(after).has_value();
-    code = code || (!counted && AfterAny(text, b, kCodeWords));
+    code = code || (!counted && AfterAny(text, b, CodeWords()));
     // Rooms and bus routes: 302房间, 1201室, 101路.
     if (digits.size() >= 3 &&
         (after.starts_with(u"房") || after.starts_with(u"室") || after.starts_with(u"号房") || after.starts_with(u"路")))

@@ -78,6 +78,16 @@ bool Holds(When when, const std::vector<std::u16string_view>& words, const RuleC
     case When::Alone: return context.previous.empty() && context.next.empty();
     case When::AtEnd: return context.next.empty();
     case When::AtStart: return context.previous.empty();
+    case When::EarlierInClause: {
+        const std::u16string_view near = context.before.substr(context.before.size() - std::min(context.before.size(), kClauseReach));
+        return std::any_of(words.begin(), words.end(), [&](std::u16string_view w) { return near.find(w) != near.npos; });
+    }
+    case When::SoonAfter: {
+        const std::u16string_view near = context.after.substr(0, kClauseReach);
+        return std::any_of(words.begin(), words.end(), [&](std::u16string_view w) { return near.find(w) != near.npos; });
+    }
+    case When::AfterMaybeVerb:
+        return !context.previous.empty() && context.previousSense != Dictionary::Sense::NeverVerb;
     }
     return false;
 }

@@ -2,6 +2,8 @@
 // What the rules of reading look at around a word: the words before and after
 // it in the segmented text, and the conditions they test.
 
+#include "reading/Dictionary.h"
+
 #include <string_view>
 #include <vector>
 
@@ -12,7 +14,13 @@ struct RuleContext {
     std::u16string_view previous;   // the word before, empty at the start of a run of Chinese text
     std::u16string_view next;       // the word after, empty at the end of it
     std::u16string_view afterNext;  // the word after that
+    std::u16string_view before;     // the run's text before the word
+    std::u16string_view after;      // the run's text after the word
+    Dictionary::Sense previousSense = Dictionary::Sense::Unknown;  // what the dictionary says the previous word is
 };
+
+// How far the conditions that look about a word reach, in UTF-16 units.
+inline constexpr std::size_t kClauseReach = 6;
 
 enum class When {
     Always,
@@ -28,6 +36,9 @@ enum class When {
     Alone,           // no Chinese text before or after: an interjection, a particle at the end
     AtEnd,           // no Chinese text follows
     AtStart,         // no Chinese text comes before
+    EarlierInClause, // one of the words listed comes shortly before, in the same run of Chinese text (把书落在)
+    SoonAfter,       // one of the words listed comes shortly after, in the same run (背了三首唐诗)
+    AfterMaybeVerb,  // a word comes before that the dictionary does not say is never a verb (拿出来, not 太阳出来)
 };
 
 // The words of a condition, written "a|b|c".

@@ -14,6 +14,25 @@ ToneChanges::ToneChanges(const Dictionary& dictionary)
 {
 }
 
+namespace {
+
+// Whether the character at `k` ends a word of the dictionary that is no
+// number (唯一, 统一, 万一), so that a 一 after it counts afresh.
+bool EndsWordOtherThanNumber(std::u16string_view text, const std::vector<ReadChar>& chars, std::size_t k)
+{
+    if (!chars[k].wordEnd || chars[k].wordStart)
+        return false;
+    for (std::size_t j = k + 1; j-- > 0;) {
+        if (!IsChineseNumeral(text[chars[j].start]))
+            return true;
+        if (chars[j].wordStart)
+            break;
+    }
+    return false;
+}
+
+}  // namespace
+
 void ToneChanges::Apply(std::u16string_view text, std::vector<ReadChar>& chars) const
 {
     auto charAt = [&](std::size_t k) { return text[chars[k].start]; };
@@ -34,8 +53,11 @@ void ToneChanges::Apply(std::u16string_view text, std::vector<ReadChar>& chars) 
             continue;
         if (chars[k].wordEnd && !chars[k].wordStart)
             continue;  // 统一, 唯一: the word ends here
-        if (k > 0 && adjacent(k - 1) && (charAt(k - 1) == u'第' || IsChineseNumeral(charAt(k - 1))))
-            continue;  // 第一, 十一
+        if (k > 0 && adjacent(k - 1) && (charAt(k - 1) == u'第' || (IsChineseNumeral(charAt(k - 1)) &&
+                                                                  !EndsWordOtherThanNumber(text, chars, k - 1))))
+            continue;  // 第一, 十一; but 唯一一次 counts
+        if (k > 0 && adjacent(k - 1) && charAt(k - 1) == u'月' && (charAt(k + 1) == u'日' || charAt(k + 1) == u'号'))
+            continue;  // 五月一日: a date
         if (IsChineseDigit(charAt(k + 1)) || charAt(k + 1) == u'十')
             continue;  // 一九九八, 一二三
         chars[k].syllable = beforeFourth ? m_yi2 : m_yi4;

@@ -24,21 +24,28 @@ constexpr std::u16string_view kNotVerbs =
 
 constexpr When Always = When::Always, NextIs = When::NextIs, NextStarts = When::NextStarts,
                PreviousIs = When::PreviousIs, PreviousIsNot = When::PreviousIsNot, PreviousEnds = When::PreviousEnds,
-               AtStart = When::AtStart, AtEnd = When::AtEnd;
+               AtStart = When::AtStart, AtEnd = When::AtEnd, AfterMaybeVerb = When::AfterMaybeVerb,
+               SoonAfter = When::SoonAfter;
+
+// What comes after a plant's name when 种 is the verb, to plant (树种在地里).
+constexpr std::u16string_view kAfterPlanting = u"在|了|着|过|满|下|上|到|得|好";
 
 const RuleText kRules[] = {
     // Complements of direction after a verb lose their tones (拿出来, 走过去,
     // 站起来); as the verb itself they keep them (出来吧, 过去的事).
-    {u"出来", "chu5 lai5", PreviousIsNot, kNotVerbs},
+    // After a thing or a time they are the verb too (太阳出来了, 爸爸回来了,
+    // 明天回去): those of motion, which follow a quality seldom (过去 and
+    // 下去 do: 清醒过来, 坚持下去, so they follow a thing's name as a verb too).
+    {u"出来", "chu5 lai5", PreviousIsNot, kNotVerbs, AfterMaybeVerb, u""},
     {u"过去", "guo4 qu5", PreviousIsNot, kNotVerbs},
     {u"过来", "guo4 lai5", PreviousIsNot, kNotVerbs},
-    {u"回来", "hui2 lai5", PreviousIsNot, kNotVerbs},
-    {u"回去", "hui2 qu5", PreviousIsNot, kNotVerbs},
-    {u"进来", "jin4 lai5", PreviousIsNot, kNotVerbs},
-    {u"进去", "jin4 qu5", PreviousIsNot, kNotVerbs},
-    {u"出去", "chu1 qu5", PreviousIsNot, kNotVerbs},
-    {u"上来", "shang4 lai5", PreviousIsNot, kNotVerbs},
-    {u"上去", "shang4 qu5", PreviousIsNot, kNotVerbs},
+    {u"回来", "hui2 lai5", PreviousIsNot, kNotVerbs, AfterMaybeVerb, u""},
+    {u"回去", "hui2 qu5", PreviousIsNot, kNotVerbs, AfterMaybeVerb, u""},
+    {u"进来", "jin4 lai5", PreviousIsNot, kNotVerbs, AfterMaybeVerb, u""},
+    {u"进去", "jin4 qu5", PreviousIsNot, kNotVerbs, AfterMaybeVerb, u""},
+    {u"出去", "chu1 qu5", PreviousIsNot, kNotVerbs, AfterMaybeVerb, u""},
+    {u"上来", "shang4 lai5", PreviousIsNot, kNotVerbs, AfterMaybeVerb, u""},
+    {u"上去", "shang4 qu5", PreviousIsNot, kNotVerbs, AfterMaybeVerb, u""},
     {u"下去", "xia4 qu5", PreviousIsNot, kNotVerbs},
     {u"起来", "qi3 lai5", AtStart, u""},
     {u"起来", "qi3 lai5", PreviousIs, kNotVerbs},
@@ -83,6 +90,21 @@ const RuleText kRules[] = {
     {u"穿着", "chuan1 zhuo2", NextStarts, u"打扮|得体|朴素|讲究|华丽|简朴|入时|时髦|考究|整洁|随便"},
     {u"穿着", "chuan1 zhuo2", PreviousEnds, u"的|意|在"},
     {u"穿着", "chuan1 zhe5", Always, u""},
+    // 都会: a metropolis after its kind (现代都会, 国际都会) and before what
+    // belongs to one; else all (都) will (会): 我们都会去.
+    {u"都会", "du1 hui4", PreviousEnds, u"大|际|代|华|尚|型|夜"},
+    {u"都会", "du1 hui4", NextIs, u"区|圈|报|丽人|风情|男女|剧"},
+    {u"都会", "dou1 hui4", Always, u""},
+    // A plant and its seed (树种, 花种), or the plant and the verb to plant
+    // it: 树种在地里.
+    {u"树种", "shu4 zhong4", NextStarts, kAfterPlanting},
+    {u"花种", "hua1 zhong4", NextStarts, kAfterPlanting},
+    {u"菜种", "cai4 zhong4", NextStarts, kAfterPlanting},
+    {u"草种", "cao3 zhong4", NextStarts, kAfterPlanting},
+    {u"麦种", "mai4 zhong4", NextStarts, kAfterPlanting},
+    {u"稻种", "dao4 zhong4", NextStarts, kAfterPlanting},
+    // 落下: là xià, to leave or fall behind (落下了一节课); else luò xià.
+    {u"落下", "la4 xia4", SoonAfter, u"东西|课|钥匙|手机|钱包|作业|书包|功课|进度"},
     // 告诉: to tell, with the neutral tone of speech; gàosù is a term of law.
     {u"告诉", "gao4 su5", Always, u""},
 };

@@ -4,10 +4,12 @@ neutral tones of CC-CEDICT and OpenCC's Traditional characters into the
 reading dictionary that Tembrix loads (see reading/Dictionary.h for the
 layout, which this script and the loader share).
 
-Usage: convert.py COMPLETE_JSON UNIHAN_READINGS_BZ2 CEDICT_JSON TS_CHARACTERS ST_CHARACTERS CORRECTIONS OUTPUT_BIN
+Usage: convert.py COMPLETE_JSON UNIHAN_READINGS_BZ2 CEDICT_JSON TS_CHARACTERS ST_CHARACTERS OUTPUT_BIN CORRECTIONS...
 
 TS_CHARACTERS and ST_CHARACTERS are OpenCC's character tables as text
-("opencc_dict -f ocd2 -t text"): Traditional to Simplified and back.
+("opencc_dict -f ocd2 -t text"): Traditional to Simplified and back. Each
+CORRECTIONS file (corrections.txt, places.txt, names.txt) is read in order, a
+later one overriding an earlier one.
 """
 
 import bz2
@@ -60,6 +62,8 @@ def yi_would_change(word, k):
         return False
     if k > 0 and (word[k - 1] == "第" or word[k - 1] in NUMERALS):
         return False
+    if k > 0 and word[k - 1] == "月" and word[k + 1] in "日号":
+        return False
     return word[k + 1] not in DIGITS
 
 
@@ -93,14 +97,23 @@ def is_han(text):
     return all("\u3400" <= ch <= "\u9fff" or "\U00020000" <= ch <= "\U0003134f" for ch in text)
 
 
+# The flags of a word record: whether CC-CEDICT gives the word a sense that
+# is a verb (a definition "to ..."), or has the word and gives it none (a
+# thing, a time, a quality: 太阳, 今天, 清醒). Keep in step with Dictionary.h.
+FLAG_VERB = 1
+FLAG_NO_VERB = 2
+
+
 def read_cedict(path):
     """Each simplified word of Chinese characters in CC-CEDICT with its
-    readings (lists of toned syllables), and the readings its definitions give
-    as "also pr." (父亲 fu4 qin1, also pr. fu4 qin5)."""
+    readings (lists of toned syllables), the readings its definitions give as
+    "also pr." (父亲 fu4 qin1, also pr. fu4 qin5), and whether any of its
+    definitions is a verb's."""
     with open(path, encoding="utf-8") as f:
         entries = json.load(f)
     readings = collections.defaultdict(list)
     also = collections.defaultdict(list)
+    verbs = {}
 
     def syllables(text):
         # The suffix 儿 is written r5: it is er with the neutral tone.
@@ -109,7 +122,10 @@ def read_cedict(path):
 
     for entry in entries:
         word = entry["simplified"]
-        if len(word) < 2 or not is_han(word):
+        if not is_han(word):
+            continue
+        verbs[word] = verbs.get(word, False) or any(d.startswith("to ") for d in entry["english"])
+        if len(word) < 2:
             continue
         said = syllables(entry["pinyin"])
         if len(said) == len(word):
@@ -119,7 +135,21 @@ def read_cedict(path):
                 said = syllables(alternative)
                 if len(said) == len(word):
                     also[word].append(said)
-    return readings, also
+    senses = {word: FLAG_VERB if verb else FLAG_NO_VERB for word, verb in verbs.items()}
+    return readings, also, senses
+
+
+def doubled_alike(word, listed, syllables):
+    """A doubled character (狗狗, 刘莉莉) says its second alike with the first:
+    where the list gives the second the neutral tone and the conversion a full
+    one (a word CC-CEDICT lacks), it is the first's, not some other tone of
+    the syllable (狗狗 gǒu gou: gou3 gou3, not gou3 gou1)."""
+    out = list(syllables)
+    for k in range(1, len(word)):
+        if word[k] == word[k - 1] and listed[k].endswith("5") and not out[k].endswith("5") and \
+                letters(out[k]) == letters(out[k - 1]):
+            out[k] = out[k - 1]
+    return out
 
 
 def letters(syllable):
@@ -247,11 +277,15 @@ def read_corrections(path):
 
 
 def main():
-    complete_json, unihan_path, cedict_path, ts_path, st_path, corrections_path, output = sys.argv[1:8]
+    complete_json, unihan_path, cedict_path, ts_path, st_path, output = sys.argv[1:7]
     with open(complete_json, encoding="utf-8") as f:
         source = json.load(f)
-    char_corrections, word_corrections = read_corrections(corrections_path)
-    cedict, also = read_cedict(cedict_path)
+    char_corrections, word_corrections = {}, {}
+    for corrections_path in sys.argv[7:]:
+        chars, words_corrected = read_corrections(corrections_path)
+        char_corrections.update(chars)
+        word_corrections.update(words_corrected)
+    cedict, also, senses = read_cedict(cedict_path)
     traditional = read_traditional(ts_path, st_path)
     readings, counted, customary = read_unihan(unihan_path)
 
@@ -271,7 +305,8 @@ def main():
         if len(syllables) != len(word):
             continue
         said = [toned(s) for s in syllables]
-        words[word] = (neutral_tones(word, own_tones(word, said), cedict, also, full_reading), float(entry[1]))
+        words[word] = (doubled_alike(word, said, neutral_tones(word, own_tones(word, said), cedict, also,
+                                                               full_reading)), float(entry[1]))
         for k, (ch, s) in enumerate(zip(word, said)):
             if ch == "一" and s == "yi1" and yi_would_change(word, k):
                 keeps_yi.add((word, k))
@@ -354,7 +389,7 @@ def main():
         if not groups or groups[-1][0] != code_units[0]:
             groups.append([code_units[0], len(word_records), 0])
         groups[-1][2] += 1
-        word_records.append((len(units), cost, len(code_units)))
+        word_records.append((len(units), cost, len(code_units), senses.get(word, 0)))
         per_unit = []
         for k, (ch, s) in enumerate(zip(word, syllables)):
             if (word, k) in keeps_yi:
@@ -364,7 +399,7 @@ def main():
                 per_unit.append(0xFFFF)  # the low surrogate has no syllable of its own
         units.extend(code_units)
         unit_syllables.extend(per_unit)
-    max_cost = max(cost for _, cost, _ in word_records)
+    max_cost = max(record[1] for record in word_records)
 
     reading_list = []
     char_records = []
@@ -378,7 +413,7 @@ def main():
     sections = [
         b"".join(s.encode("ascii").ljust(8, b"\x00") for s in syllable_list),
         b"".join(struct.pack("<HHII", unit, 0, first, count) for unit, first, count in groups),
-        b"".join(struct.pack("<IHBB", offset, cost, length, 0) for offset, cost, length in word_records),
+        b"".join(struct.pack("<IHBB", offset, cost, length, flags) for offset, cost, length, flags in word_records),
         struct.pack("<%dH" % len(units), *units),
         struct.pack("<%dH" % len(unit_syllables), *unit_syllables),
         b"".join(struct.pack("<IHHIHH", code, a, i, off, n, 0) for code, a, i, off, n in char_records),

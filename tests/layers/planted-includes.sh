@@ -33,7 +33,7 @@ engine/voice/Voice.h|#include "platform/sapi/Status.h"|"platform/sapi/Status.h"
 engine/files/AudioFile.cpp|#include "app/VelmoraDlg.h"|"app/VelmoraDlg.h"
 reading/Reader.cpp|#include "platform/com/Guid.h"|"platform/com/Guid.h"
 reading/Reader.h|#include "reading/userdict/UserDictionaryFiles.h"|"reading/userdict/UserDictionaryFiles.h"
-reading/userdict/WrittenPinyin.cpp|#include "platform/afx/Dialog.h"|"platform/afx/Dialog.h"
+reading/userdict/UserDictionaryFile.cpp|#include "platform/afx/Dialog.h"|"platform/afx/Dialog.h"
 cli/FailureText.cpp|#include "platform/afxcore/File.h"|"platform/afxcore/File.h"
 convert/job/SaveJob.cpp|#include "platform/com/Guid.h"|"platform/com/Guid.h"
 convert/log/SaveLog.cpp|#include <QObject>|<QObject>

@@ -142,6 +142,68 @@ TEST(PinyinTest, PolyphonesByTheirUse)
     Check(rows, std::size(rows));
 }
 
+TEST(PinyinTest, TheWordsAroundChooseAReading)
+{
+    const Row rows[] = {
+        // 为 for whom or what (wèi), and to be (wéi): 为人 is how one is as a person.
+        {u"他为人很好", "ta1 wei2 ren2 hen3 hao3"},
+        {u"为人们着想", "wei4 ren2 men5 zhuo2 xiang3"},
+        {u"为理想而奋斗", "wei4 li3 xiang3 er2 fen4 dou4"},
+        // 了 of a potential complement.
+        {u"他来不了", "ta1 lai2 bu4 liao3"},
+        // An adverb before a verb, not a word of the list: 都会 is no city here.
+        {u"我们都会去", "wo3 men5 dou1 hui4 qu4"},
+        {u"现代都会", "xian4 dai4 du1 hui4"},
+        {u"把树种在地里", "ba3 shu4 zhong4 zai4 di4 li3"},
+        {u"优良的树种", "you1 liang2 de5 shu4 zhong3"},
+        // After a thing, 出来 is the verb itself.
+        {u"太阳出来了", "tai4 yang5 chu1 lai2 le5"},
+        {u"成绩出来了", "cheng2 ji4 chu1 lai2 le5"},
+        {u"他拿出来一本书", "ta1 na2 chu5 lai5 yi1 ben3 shu1"},
+        // Verbs that change their reading with what follows.
+        {u"数钱", "shu3 qian2"},
+        {u"把钥匙落在家里", "ba3 yao4 shi5 la4 zai4 jia1 li3"},
+        {u"树叶落在地上", "shu4 ye4 luo4 zai4 di4 shang5"},
+        {u"他在北京待了八年", "ta1 zai4 bei3 jing1 dai1 le5 ba1 nian2"},
+        {u"认真对待", "ren4 zhen1 dui4 dai4"},
+        {u"倒了一杯茶", "dao4 le5 yi1 bei1 cha2"},
+        {u"他倒了", "ta1 dao3 le5"},
+        {u"这倒不错", "zhe4 dao4 bu4 cuo4"},
+        {u"背了三首唐诗", "bei4 le5 san1 shou3 tang2 shi1"},
+        {u"背了一个包", "bei1 le5 yi1 ge5 bao1"},
+        {u"他应了一声", "ta1 ying4 le5 yi1 sheng1"},
+        {u"你应该去", "ni3 ying1 gai1 qu4"},
+        {u"露了一手", "lou4 le5 yi1 shou3"},
+        {u"清晨的露水", "qing1 chen2 de5 lu4 shui3"},
+    };
+    Check(rows, std::size(rows));
+}
+
+TEST(PinyinTest, NamesPlacesAndTransliterations)
+{
+    const Row rows[] = {
+        // A family name where it plainly is one, and the same character elsewhere.
+        {u"曾国强笑了", "zeng1 guo2 qiang2 xiao4 le5"},
+        {u"老曾，小单，曾叔", "lao3 zeng1 - xiao3 shan4 - zeng1 shu1"},
+        {u"我和曾国强", "wo3 he2 zeng1 guo2 qiang2"},
+        {u"他曾说过", "ta1 ceng2 shuo1 guo4"},
+        {u"曾一度离开", "ceng2 yi1 du4 li2 kai1"},
+        {u"任先生", "ren2 xian1 sheng5"},
+        {u"任何人", "ren4 he2 ren2"},
+        // A doubled given name says both alike; a doubled kinship term keeps its neutral tone.
+        {u"张星星", "zhang1 xing1 xing1"},
+        {u"刘莉莉", "liu2 li4 li4"},
+        {u"王妈妈", "wang2 ma1 ma5"},
+        {u"看星星", "kan4 xing1 xing5"},
+        {u"狗狗", "gou3 gou3"},
+        // Places and names from the lists.
+        {u"六安和闵行", "lu4 an1 he2 min3 hang2"},
+        {u"茜茜公主", "xi1 xi1 gong1 zhu3"},
+        {u"冒顿单于", "mo4 du2 chan2 yu2"},
+    };
+    Check(rows, std::size(rows));
+}
+
 TEST(PinyinTest, EveryCodePointHasOneToken)
 {
     const Row rows[] = {
