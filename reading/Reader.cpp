@@ -5,6 +5,8 @@
 #include "reading/Normalizer.h"
 #include "reading/TextWithUserWords.h"
 
+#include <algorithm>
+
 namespace reading {
 
 namespace {
@@ -68,6 +70,25 @@ public:
         m_parts.back().wordStarts.push_back(wordStart);
     }
     void English(std::string_view text) { Append(SpokenPart::Language::English, text); }
+
+    // The suffix 儿 after a syllable (事儿, 那儿, 一点儿) makes it one
+    // r-coloured syllable, written as pinyin writes it: shir4, nar4, dianr3.
+    // False where no syllable of Mandarin ends what was said.
+    bool Erhua()
+    {
+        if (m_parts.empty() || m_parts.back().language != SpokenPart::Language::Mandarin)
+            return false;
+        std::string& text = m_parts.back().text;
+        const std::size_t start = text.rfind(' ', text.size() - 2) + 1;  // npos + 1 == 0
+        const std::string_view syllable = std::string_view(text).substr(start, text.size() - 1 - start);
+        const bool toned = syllable.size() >= 2 && syllable.back() >= '1' && syllable.back() <= '5' &&
+                           std::all_of(syllable.begin(), syllable.end() - 1, [](char c) { return c >= 'a' && c <= 'z'; });
+        const std::string_view letters = syllable.substr(0, syllable.size() - 1);
+        if (!toned || letters == "er" || letters.ends_with('r'))
+            return false;
+        text.insert(text.size() - 2, 1, 'r');
+        return true;
+    }
 
     // A pause after what was said, in whichever part is open: of two marks
     // together the stronger one stays (a sentence's over a clause's, an
@@ -193,10 +214,18 @@ std::vector<SpokenPart> Reader::Speak(std::u16string_view original, const UserDi
         const char32_t c = CodePointAt(text, i, units);
         if (next < chars.size() && chars[next].start == i) {
             const ReadChar& read = chars[next++];
-            if (const std::optional<std::string_view> own = fixedSyllables.At(i))
+            const std::optional<std::string_view> own = fixedSyllables.At(i);
+            const std::string_view syllable =
+                own ? *own : read.syllable != kNoSyllable ? m_han.GetDictionary().Syllable(read.syllable) : "";
+            const bool afterSyllable = next >= 2 && chars[next - 2].start + chars[next - 2].units == i;
+            if (c == U'儿' && syllable == "er5" && afterSyllable && parts.Erhua()) {
+                i += units;
+                continue;
+            }
+            if (own)
                 parts.Mandarin(*own, read.wordStart);
             else if (read.syllable != kNoSyllable)
-                parts.Mandarin(m_han.GetDictionary().Syllable(read.syllable), read.wordStart);
+                parts.Mandarin(syllable, read.wordStart);
             else
                 parts.Mandarin(Utf16ToUtf8(text.substr(i, units)), read.wordStart);  // the voice's own reading
             i += units;

@@ -103,10 +103,13 @@ std::vector<std::pair<std::string, std::string>> Splits(const std::string& base)
 std::vector<std::string> VitsTokens(const std::unordered_set<std::string>& tokens, const std::string& base,
                                     char tone)
 {
-    for (const auto& [initial, final] : Splits(base)) {
+    // An erhua syllable is said by the voice's r-coloured final where it has
+    // one (n ar4): the final of its syllable with r.
+    const bool erhua = base.size() >= 3 && base.back() == 'r' && base != "er";
+    for (const auto& [initial, final] : Splits(erhua ? base.substr(0, base.size() - 1) : base)) {
         if (!initial.empty() && !tokens.count(initial))
             continue;
-        const std::string toned = final + tone;
+        const std::string toned = final + (erhua ? "r" : "") + tone;
         if (!tokens.count(toned))
             continue;
         std::vector<std::string> out;
@@ -140,6 +143,40 @@ std::vector<std::string> MatchaTokens(const std::unordered_set<std::string>& tok
     return {};
 }
 
+// The syllable without its erhua ("nar4" → "na4"), or empty for a syllable
+// that is none ("er2", "zhang3").
+std::string WithoutErhua(const std::string& syllable)
+{
+    if (syllable.size() < 4 || syllable[syllable.size() - 2] != 'r' || syllable.substr(0, syllable.size() - 2) == "e")
+        return {};
+    return syllable.substr(0, syllable.size() - 2) + syllable.back();
+}
+
+// The erhua syllables (nar4) that the voice has no tokens of their own for,
+// said as the syllable and then the suffix er with the neutral tone, as the
+// voices trained on transcripts that write 儿 as a syllable learnt them; no
+// word boundary comes between the two.
+// `spell` gives the tokens of a syllable, or none.
+template <class Spell>
+void AddErhuaAsTwo(SyllableTable& table, const std::vector<std::string>& syllables, Spell spell)
+{
+    const std::vector<std::string> er = spell("er5");
+    if (er.empty())
+        return;
+    for (const std::string& syllable : syllables) {
+        const std::string base = WithoutErhua(syllable);
+        if (base.empty() || table.count(syllable))
+            continue;
+        std::vector<std::string> tokens = spell(base);
+        if (tokens.empty())
+            continue;
+        if (tokens.back() == "#0")
+            tokens.pop_back();
+        tokens.insert(tokens.end(), er.begin(), er.end());
+        table.emplace(syllable, std::move(tokens));
+    }
+}
+
 }  // namespace
 
 std::unordered_set<std::string> ReadTokenSymbols(std::string_view tokensText)
@@ -160,20 +197,22 @@ std::unordered_set<std::string> ReadTokenSymbols(std::string_view tokensText)
 SyllableTable MapSyllables(VoiceFamily family, const std::unordered_set<std::string>& tokens,
                            const std::vector<std::string>& syllables)
 {
-    SyllableTable table;
-    for (const std::string& syllable : syllables) {
+    auto spell = [&](const std::string& syllable) -> std::vector<std::string> {
         if (syllable.size() < 2 || syllable.back() < '1' || syllable.back() > '5')
-            continue;
+            return {};
         const std::string base = syllable.substr(0, syllable.size() - 1);
-        std::vector<std::string> spelled;
         switch (family) {
-        case VoiceFamily::Vits: spelled = VitsTokens(tokens, base, syllable.back()); break;
-        case VoiceFamily::Matcha: spelled = MatchaTokens(tokens, base, syllable.back()); break;
+        case VoiceFamily::Vits: return VitsTokens(tokens, base, syllable.back());
+        case VoiceFamily::Matcha: return MatchaTokens(tokens, base, syllable.back());
         case VoiceFamily::Kokoro: break;
         }
-        if (!spelled.empty())
+        return {};
+    };
+    SyllableTable table;
+    for (const std::string& syllable : syllables)
+        if (std::vector<std::string> spelled = spell(syllable); !spelled.empty())
             table.emplace(syllable, std::move(spelled));
-    }
+    AddErhuaAsTwo(table, syllables, spell);
     return table;
 }
 
@@ -260,6 +299,10 @@ SyllableTable LearnSyllables(std::string_view lexicon, const reading::Dictionary
         spelled.push_back(toned->second);
         table.emplace(syllable, std::move(spelled));
     }
+    AddErhuaAsTwo(table, syllables, [&](const std::string& syllable) {
+        const auto found = table.find(syllable);
+        return found == table.end() ? std::vector<std::string>() : found->second;
+    });
     return table;
 }
 
@@ -270,8 +313,13 @@ std::vector<std::string> FrontEndSyllables(const reading::Dictionary& dictionary
         const std::string_view syllable = dictionary.Syllable(static_cast<reading::SyllableId>(id));
         if (syllable.size() < 2 || syllable.back() < '1' || syllable.back() > '5')
             continue;
-        for (char tone = '1'; tone <= '5'; ++tone)
-            all.insert(std::string(syllable.substr(0, syllable.size() - 1)) + tone);
+        const std::string base(syllable.substr(0, syllable.size() - 1));
+        for (char tone = '1'; tone <= '5'; ++tone) {
+            all.insert(base + tone);
+            // Each with its erhua (nar4), which the front end writes for 那儿.
+            if (base != "er" && base != "r" && !base.ends_with('r'))
+                all.insert(base + "r" + tone);
+        }
     }
     return {all.begin(), all.end()};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // How a natural voice says each toned syllable the reading front end writes
-// ("zhang3", "lv4", "de5", the erhua "r5"): the voice's own tokens for it,
+// ("zhang3", "lv4", "de5", the erhua "r5", the r-coloured "nar4" of 那儿): the
+// voice's own tokens for it,
 // worked out from the voice's tokens.txt by the conventions its family was
 // trained with, so that the front end, not the voice's lexicon, decides what
 // is said.
@@ -18,7 +19,10 @@
 //     votes), and the most voted spelling wins; the last token of an entry
 //     is its tone, so a syllable the lexicon does not show is spelled as
 //     another tone of it with its own tone's token (LearnSyllables).
-// A syllable whose tokens the voice lacks has no entry: CheckSyllables says
+// An r-coloured syllable (nar4) is said by the voice's own tokens for it
+// where it has them (VITS: the final with r, "ar4"; Matcha: "nar4"), else as
+// its syllable and the suffix er with the neutral tone, one after the other.
+// A syllable whose tokens the voice lacks has no entry: UnmappedSyllables says
 // which of the front end's syllables those are.
 
 #include "engine/neural/VoiceFamily.h"
@@ -52,7 +56,7 @@ SyllableTable LearnSyllables(std::string_view lexicon, const reading::Dictionary
 
 // Every toned syllable the front end can write: the dictionary's syllables and
 // each of them in all five tones (a user's dictionary may give any tone of a
-// syllable the dictionary knows), sorted.
+// syllable the dictionary knows), each also with its erhua (nar4), sorted.
 std::vector<std::string> FrontEndSyllables(const reading::Dictionary& dictionary);
 
 // The syllables of `syllables` the table has no tokens for, in their order.

@@ -112,7 +112,7 @@ Result<> EspeakEngine::LoadVoice(const std::string& voice)
 }
 
 Result<> EspeakEngine::Synthesize(const std::string& utf8, const std::string& voice, int wordsPerMinute,
-                                 bool endPause, const AudioCallback& onAudio)
+                                 bool endPause, const AudioCallback& onAudio, bool phonemes)
 {
     if (Result<> hr = Initialize(); !hr.Ok())
         return hr;
@@ -122,7 +122,7 @@ Result<> EspeakEngine::Synthesize(const std::string& utf8, const std::string& vo
     espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
     SynthesisContext context{&onAudio};
     // Plain UTF-8: no espeakSSML, so angle brackets are text like any other.
-    const unsigned flags = espeakCHARS_UTF8 | (endPause ? espeakENDPAUSE : 0);
+    const unsigned flags = espeakCHARS_UTF8 | (endPause ? espeakENDPAUSE : 0) | (phonemes ? espeakPHONEMES : 0);
     const espeak_ERROR error = espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, &context);
     if (error != EE_OK && !context.stopped)
         return Error{Failure::Failed};

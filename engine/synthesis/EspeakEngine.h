@@ -47,9 +47,11 @@ public:
     // Speaks UTF-8 plain text (never markup) with a voice name as
     // espeak_SetVoiceByName takes it ("cmn-latn-pinyin", "cmn-latn-pinyin+f2")
     // at a speed in words per minute. With endPause the text ends with the
-    // pause of a sentence's end, as it would inside a longer text.
+    // pause of a sentence's end, as it would inside a longer text. With
+    // phonemes, what stands in [[ ]] is the voice's phonemes (for the text
+    // the program makes itself, never for a user's).
     Result<> Synthesize(const std::string& utf8, const std::string& voice, int wordsPerMinute, bool endPause,
-                       const AudioCallback& onAudio);
+                       const AudioCallback& onAudio, bool phonemes = false);
 
 private:
     EspeakEngine() = default;

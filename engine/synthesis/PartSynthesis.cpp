@@ -1,5 +1,7 @@
 #include "engine/synthesis/PartSynthesis.h"
 
+#include "engine/synthesis/EspeakPinyin.h"
+
 #include <algorithm>
 #include <array>
 
@@ -21,13 +23,16 @@ Result<> SynthesizePart(const SynthesisPart& part, const EspeakEngine::AudioCall
 {
     bool refused = false;
     if (!part.text.empty()) {
+        // The front end's pinyin says its erhua syllables as phonemes.
+        const bool pinyin = part.kind == PartKind::EspeakPinyin;
+        const std::string text = pinyin ? EspeakPinyin(part.text) : part.text;
         Result<> spoken;
         if (!part.quietEdges) {
-            spoken = EspeakEngine::Instance().Synthesize(part.text, part.voice, part.wordsPerMinute, part.endPause,
+            spoken = EspeakEngine::Instance().Synthesize(text, part.voice, part.wordsPerMinute, part.endPause,
                                                         [&](const std::int16_t* samples, std::size_t count) {
                                                             refused = !onAudio(samples, count);
                                                             return !refused;
-                                                        });
+                                                        }, pinyin);
         } else {
             // The engine starts and ends a text with a stretch of exact
             // silence. Those at the start are dropped; silent samples are
@@ -36,7 +41,7 @@ Result<> SynthesizePart(const SynthesisPart& part, const EspeakEngine::AudioCall
             bool sounded = false;
             std::size_t held = 0;
             spoken = EspeakEngine::Instance().Synthesize(
-                part.text, part.voice, part.wordsPerMinute, false, [&](const std::int16_t* samples, std::size_t count) {
+                text, part.voice, part.wordsPerMinute, false, [&](const std::int16_t* samples, std::size_t count) {
                     std::size_t first = 0;
                     if (!sounded) {
                         while (first < count && samples[first] == 0)
@@ -54,7 +59,7 @@ Result<> SynthesizePart(const SynthesisPart& part, const EspeakEngine::AudioCall
                     }
                     held += count - last;
                     return !refused;
-                });
+                }, pinyin);
         }
         if (!spoken.Ok() || refused)
             return spoken;

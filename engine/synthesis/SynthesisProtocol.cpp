@@ -144,7 +144,7 @@ std::optional<std::vector<SynthesisPart>> ReadRequest(int fd, bool& endOfInput, 
         std::uint8_t kind = 0;
         std::uint32_t starts = 0;
         if (!Get(fd, speed) || !Get(fd, endPause) || !Get(fd, quietEdges) || !Get(fd, part.silenceAfter) ||
-            part.silenceAfter > kMaxSilence || !Get(fd, kind) || kind > static_cast<std::uint8_t>(PartKind::NaturalLatin) ||
+            part.silenceAfter > kMaxSilence || !Get(fd, kind) || kind > static_cast<std::uint8_t>(PartKind::EspeakPinyin) ||
             !Get(fd, part.speaker) || !Get(fd, part.threads) || !GetString(fd, part.voice) ||
             !GetString(fd, part.text) || !Get(fd, starts) || starts > kMaxString)
             return std::nullopt;

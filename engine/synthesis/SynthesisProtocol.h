@@ -29,6 +29,7 @@ enum class PartKind : std::uint8_t {
     Espeak,           // `text` for eSpeak NG; `voice` as espeak_SetVoiceByName takes it
     NaturalMandarin,  // `text` toned syllables with marks (reading::SpokenPart), `wordStarts` its words
     NaturalLatin,     // `text` Latin words, said by the voice if it knows them, else by eSpeak NG's English
+    EspeakPinyin,     // `text` the front end's pinyin (reading::SpokenPart) for eSpeak NG's Mandarin voice
 };
 
 // One call of the engine: a text with the voice that reads it.
@@ -51,7 +52,7 @@ struct SynthesisPart {
     std::uint32_t speaker = 0;
     std::uint32_t threads = 1;
 
-    bool Natural() const { return kind != PartKind::Espeak; }
+    bool Natural() const { return kind == PartKind::NaturalMandarin || kind == PartKind::NaturalLatin; }
     bool operator==(const SynthesisPart&) const = default;
 };
 
@@ -77,7 +78,8 @@ std::optional<std::vector<SynthesisPart>> ReadRequest(int fd, bool& endOfInput, 
 enum class ReplyKind : std::uint32_t { Audio = 1, End = 2, Ready = 3 };
 
 // The version of what the voice and a worker say to each other.
-inline constexpr std::uint32_t kSynthesisProtocolVersion = 3;
+// 4: a part may be the front end's pinyin for eSpeak NG (PartKind::EspeakPinyin).
+inline constexpr std::uint32_t kSynthesisProtocolVersion = 4;
 
 // Writes a block of samples, or the last samples of the piece (none or more)
 // with its end and result (its failure and detail) in one write, so that the other end is woken once

@@ -29,6 +29,8 @@ std::vector<SynthesisPart> PartsFor(std::vector<reading::SpokenPart> spoken, con
             part.wordStarts = std::move(said.wordStarts);
         else if (english)
             part.voice = speaker.englishVoice;
+        else
+            part.kind = PartKind::EspeakPinyin;
         parts.push_back(std::move(part));
     }
     return parts;

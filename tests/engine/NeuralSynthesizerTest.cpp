@@ -68,9 +68,10 @@ TEST(NeuralSynthesizerTest, SyllablesMapOntoEachFamilysTokens)
     };
     const std::unordered_set<std::string> aishell3 =
         vitsTokens("^ zh z h d j l s", "a ang e en er i ii iii in iou uei v ve u uo");
+    // The second has r-coloured finals of its own.
     const std::unordered_set<std::string> withYw =
-        vitsTokens("y w zh z h d j l s", "a ang e er i in iu ui u ue uo");
-    const std::unordered_set<std::string> baker = {"zhang3", "de", "lv4", "er", "yin2", "nv3"};
+        vitsTokens("y w zh z h d j l s", "a ang e er i in iu ui u ue uo ar");
+    const std::unordered_set<std::string> baker = {"zhang3", "de", "lv4", "er", "yin2", "nv3", "nar4"};
     const struct Case {
         VoiceFamily family;
         const std::unordered_set<std::string>* tokens;
@@ -96,6 +97,13 @@ TEST(NeuralSynthesizerTest, SyllablesMapOntoEachFamilysTokens)
         {VoiceFamily::Vits, &aishell3, "hm1", ""},
         {VoiceFamily::Vits, &aishell3, "ng2", "^ en2 #0"},
         {VoiceFamily::Vits, &aishell3, "shi4", ""},  // no "sh" token
+        // An r-coloured syllable: by the voice's own final, else as the
+        // syllable and er with the neutral tone, with no word boundary between.
+        {VoiceFamily::Vits, &aishell3, "dar4", "d a4 ^ er5 #0"},
+        {VoiceFamily::Vits, &aishell3, "shir4", ""},
+        {VoiceFamily::Vits, &withYw, "dar4", "d ar4 #0"},
+        {VoiceFamily::Matcha, &baker, "nar4", "nar4"},
+        {VoiceFamily::Matcha, &baker, "zhangr3", "zhang3 er"},
         {VoiceFamily::Vits, &withYw, "yin2", "y in2 #0"},
         {VoiceFamily::Vits, &withYw, "zhi1", "zh i1 #0"},
         {VoiceFamily::Vits, &withYw, "ju3", "j u3 #0"},
@@ -141,8 +149,10 @@ TEST(NeuralSynthesizerTest, FrontEndSyllablesAreTheDictionarysInEveryTone)
     const std::vector<std::string> all = FrontEndSyllables(*dictionary);
     EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
     EXPECT_EQ(all.size() % 5, 0u);
-    for (const char* syllable : {"zhang3", "lv4", "nve4", "de5", "r5", "er2", "a1", "yo5"})
+    for (const char* syllable : {"zhang3", "lv4", "nve4", "de5", "r5", "er2", "a1", "yo5", "nar4", "dianr3", "menr5"})
         EXPECT_TRUE(std::binary_search(all.begin(), all.end(), syllable)) << syllable;
+    for (const char* syllable : {"err2", "rr5"})
+        EXPECT_FALSE(std::binary_search(all.begin(), all.end(), syllable)) << syllable;
     for (std::size_t id = 0; id < dictionary->SyllableCount(); ++id) {
         const std::string syllable(dictionary->Syllable(static_cast<reading::SyllableId>(id)));
         EXPECT_TRUE(std::binary_search(all.begin(), all.end(), syllable)) << syllable;

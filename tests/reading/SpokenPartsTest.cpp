@@ -20,14 +20,23 @@ std::string Parts(const std::u16string& text)
     return out;
 }
 
+struct Row {
+    const char16_t* text;
+    const char* said;
+};
+
+template <std::size_t N>
+void Check(const Row (&rows)[N])
+{
+    for (const Row& row : rows)
+        EXPECT_EQ(Parts(row.text), row.said) << Utf16ToUtf8(row.text);
+}
+
 }  // namespace
 
 TEST(SpokenPartsTest, YiAndBuChangeTheirTonesBeforeTheNextSyllable)
 {
-    const struct Row {
-        const char16_t* text;
-        const char* said;
-    } rows[] = {
+    const Row rows[] = {
         {u"一个", "zh: yi2 ge5\n"},
         {u"一起", "zh: yi4 qi3\n"},
         {u"一天", "zh: yi4 tian1\n"},
@@ -40,17 +49,18 @@ TEST(SpokenPartsTest, YiAndBuChangeTheirTonesBeforeTheNextSyllable)
         {u"不是", "zh: bu2 shi4\n"},
         {u"不好", "zh: bu4 hao3\n"},
         {u"一", "zh: yi1\n"},
+        // A count at the end of a clause follows its measure word; the
+        // second 一 of 唯一一 counts; a date keeps its 一.
+        {u"叹了一声", "zh: tan4 le5 yi4 sheng1\n"},
+        {u"唯一一次", "zh: wei2 yi1 yi2 ci4\n"},
+        {u"五月一日", "zh: wu3 yue4 yi1 ri4\n"},
     };
-    for (const auto& row : rows)
-        EXPECT_EQ(Parts(row.text), row.said) << Utf16ToUtf8(row.text);
+    Check(rows);
 }
 
 TEST(SpokenPartsTest, PunctuationPausesAndEnglishIsReadApart)
 {
-    const struct Row {
-        const char16_t* text;
-        const char* said;
-    } rows[] = {
+    const Row rows[] = {
         {u"银行行长说：“你好。”", "zh: yin2 hang2 hang2 zhang3 shuo1: ni3 hao3.\n"},
         {u"你好，世界！再见？", "zh: ni3 hao3, shi4 jie4! zai4 jian4?\n"},
         {u"《三国》（小说）", "zh: san1 guo2, xiao3 shuo1,\n"},
@@ -64,6 +74,19 @@ TEST(SpokenPartsTest, PunctuationPausesAndEnglishIsReadApart)
         {u"他说……我不知道", "zh: ta1 shuo1... wo3 bu4 zhi1 dao4\n"},
         {u"他说...我。", "zh: ta1 shuo1... wo3.\n"},
     };
-    for (const auto& row : rows)
-        EXPECT_EQ(Parts(row.text), row.said) << Utf16ToUtf8(row.text);
+    Check(rows);
+}
+
+TEST(SpokenPartsTest, ErhuaIsOneSyllableAndWrittenPinyinIsSaidAsWritten)
+{
+    const Row rows[] = {
+        {u"你去哪儿呢", "zh: ni3 qu4 nar3 ne5\n"},
+        {u"等一会儿，有点事儿", "zh: deng3 yi2 huir4, you3 dian3 shir4\n"},
+        {u"哥们儿", "zh: ge1 menr5\n"},
+        // 儿 as a word of its own keeps its syllable.
+        {u"女儿和儿子", "zh: nv3 er2 he2 er2 zi5\n"},
+        {u"这个字读qín嘛", "zh: zhe4 ge5 zi4 du2 qin2 ma5\n"},
+        {u"café", "en: café\n"},
+    };
+    Check(rows);
 }
