@@ -186,6 +186,11 @@ bool ReadLettersAndDigits(const NumberText& text, std::size_t& pos, std::u16stri
 
 bool ReadLatinToken(const NumberText& text, std::size_t& pos, std::u16string& out)
 {
+    // Every token starts with a Latin letter or digit, or .NET's dot: the
+    // Chinese text around is passed over at once.
+    const char16_t first = text.At(pos);
+    if (!IsAlphanumeric(first) && first != u'.')
+        return false;
     const char16_t before = pos > 0 ? text.At(pos - 1) : 0;
     if (IsAlphanumeric(before) || u"._@#+-/"sv.find(before) != std::u16string_view::npos)
         return false;

@@ -261,8 +261,10 @@ private:
             std::u16string said;
             if (ReadDotted(m_text, m_pos, whole, said) || ReadDate(m_text, m_pos, whole, said) ||
                 ReadYearRange(m_text, m_pos, whole, said) || ReadYearMonth(m_text, m_pos, whole, said) ||
+                // A score where the words say one, before a day of a month (比分是1-1).
+                ReadScore(m_text, digitsStart, m_pos, whole, said) ||
                 ReadMonthDay(m_text, digitsStart, m_pos, whole, said) || ReadEra(m_text, m_pos, whole, said) ||
-                ReadScore(m_text, digitsStart, m_pos, whole, said) || ReadClock(m_text, m_pos, whole, said) ||
+                ReadClock(m_text, m_pos, whole, said) ||
                 ReadTelephone(m_text, m_pos, whole, said) || ReadCode(m_text, digitsStart, m_pos, whole, said))
                 return said;
         }

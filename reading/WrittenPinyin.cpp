@@ -48,6 +48,8 @@ int CombiningTone(char32_t c)
 
 bool WrittenPinyin::IsMarkedLetter(char32_t c)
 {
+    if (c < 0xC0 || c > 0x1E3F)
+        return false;  // the marked letters of pinyin lie between À and ḿ
     for (const MarkedVowel& marked : kMarkedVowels)
         if (marked.written == c)
             return true;
