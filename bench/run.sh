@@ -124,6 +124,11 @@ iconv -f GB18030 -t UTF-8 "$corpus/sanguo-gbk.txt" | opencc -c s2t > "$work/sang
 echo "sanguo in Traditional characters: $("${TEMBRIX_BUILD_DIR:-build}/bin/reading_bench" "$work/sanguo-traditional.txt")"
 # Numbers, tones and readings on the project's own case tables.
 python3 bench/reading_cases.py "${TEMBRIX_BUILD_DIR:-build}/bin/tembrix-cli" | grep -E '^(==|all)' 
+if python3 -c 'import numpy' 2>/dev/null; then
+  python3 bench/erhua.py "${TEMBRIX_BUILD_DIR:-build}/bin/tembrix-cli" | grep -E '^(==|syllables)'
+else
+  echo "erhua.py needs numpy (Debian's python3-numpy)"
+fi
 if [ "${1:-}" = "--accuracy" ]; then
   command -v python3 >/dev/null || { echo "the accuracy figure needs python3" >&2; exit 1; }
   python3 bench/pinyin_accuracy.py "${TEMBRIX_BUILD_DIR:-build}/bin/tembrix-cli" "${TEMBRIX_DATA_DIR:-../shared/data}/polyphones"

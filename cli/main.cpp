@@ -162,7 +162,7 @@ int main(int argc, char** argv)
     pinyin->add_flag("--spoken", spoken,
                      "Write what the voice will say instead: the line with its numbers and symbols as words, a tab, "
                      "then its syllables with the tones after the changes of 一 and 不 (third-tone changes are the "
-                     "voice's and not shown), English in [ ]");
+                     "voice's and not shown), erhua as one syllable (那儿 nar4), English in [ ]");
     cli::UserDictionaryOptions pinyinDictionaries;
     AddDictionaryOptions(*pinyin, pinyinDictionaries, "");
     pinyin->callback([&] { status = cli::RunPinyin(std::cin, std::cout, std::cerr, spoken, pinyinDictionaries); });
