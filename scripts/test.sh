@@ -21,8 +21,11 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 
 # Sound goes to a private PulseAudio server with a null sink, stopped however
 # this script ends, even while it starts.
+# Its folder under /tmp (its socket and log) goes with it.
 pid_file=$(mktemp)
-trap 'kill "$(cat "$pid_file" 2>/dev/null)" 2>/dev/null || true; rm -f "$pid_file"; rm -rf "$user_folders"' EXIT
+PULSE_SERVER=
+trap 'kill "$(cat "$pid_file" 2>/dev/null)" 2>/dev/null || true; rm -f "$pid_file"; rm -rf "$user_folders"
+      case "$PULSE_SERVER" in unix:/tmp/tembrix-pulse-*/native) rm -rf "$(dirname "${PULSE_SERVER#unix:}")" ;; esac' EXIT
 PULSE_SERVER=$(bash scripts/sound-server.sh "$pid_file")
 export PULSE_SERVER
 
