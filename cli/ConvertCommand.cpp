@@ -240,6 +240,8 @@ private:
         request.splitCount = m_options.split.value_or(1500);
         request.byChapter = m_options.chapters;
         request.fileType = plan.type;
+        // --jobs counts the encoders of a file as it counts the engines.
+        request.encoderThreads = m_options.jobs;
         request.subtitles = m_options.subtitles == "srt"   ? SubtitleFormat::Srt
                             : m_options.subtitles == "lrc" ? SubtitleFormat::Lrc
                                                            : SubtitleFormat::None;

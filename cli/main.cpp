@@ -67,7 +67,9 @@ void AddConvert(CLI::App& app, cli::ConvertOptions& options, int& status)
     convert->add_option("--type", options.type,
                         "File type: " + cli::FileTypeNames() + "; default: from the extension of -o, else wav")
         ->check(CLI::IsMember(cli::FileTypeShortNames()));
-    convert->add_option("--jobs", options.jobs, "Engines synthesising at once; default: one a processor core")
+    convert->add_option("--jobs", options.jobs,
+                        "Engines synthesising at once, and threads encoding an MP3, Opus or M4B file at once; default: "
+                        "one a processor core")
         ->check(CLI::Range(1u, 256u));
     convert->add_flag("--overwrite", options.overwrite,
                       "With --split/--chapters: write into the folder even if it exists and holds files (files of "

@@ -18,9 +18,9 @@ packages=(
   # sound output, and a sound server for the tests
   libpulse-dev pulseaudio pulseaudio-utils
   # audio files: WAV (libsndfile), MP3 (LAME, with ID3 tags from TagLib), Ogg
-  # Opus (libopusenc), Ogg Vorbis (libvorbis, libogg), FLAC (libFLAC);
+  # Opus (libopus, in Ogg by libogg), Ogg Vorbis (libvorbis, libogg), FLAC (libFLAC);
   # sample-rate conversion
-  libsndfile1-dev libmp3lame-dev libtag1-dev libopus-dev libopusenc-dev libvorbis-dev libogg-dev libflac-dev
+  libsndfile1-dev libmp3lame-dev libtag1-dev libopus-dev libvorbis-dev libogg-dev libflac-dev
   libsoxr-dev sndfile-programs sox
   # M4B audiobooks (AAC in MP4, FFmpeg's libraries), and ffprobe, which the
   # tests read chapter marks with

@@ -71,7 +71,7 @@ SpokenFile SpeakIntoFile(engine::Voice& voice, const std::u16string& path, const
                          SaveObserver& observer, const std::atomic<bool>& stop)
 {
     engine::Result<std::shared_ptr<engine::AudioFile>> created =
-        engine::AudioFile::Create(PathFromUtf16(path), kind.type, format, kind.tags, kind.place);
+        engine::AudioFile::Create(PathFromUtf16(path), kind.type, format, kind.tags, kind.place, kind.encoding);
     SpokenFile result;
     auto fail = [&](FileOutcome outcome, const engine::Error& error) {
         result.outcome = outcome;

@@ -16,6 +16,7 @@ struct FileKind {
     engine::FileType type = engine::FileType::Wav;
     engine::AudioFileTags tags;
     FilePlace place = FilePlace::Named;
+    engine::EncodingOptions encoding;
 };
 
 // Where a file's text lies in the whole text, for the progress.

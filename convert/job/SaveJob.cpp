@@ -188,7 +188,7 @@ void SaveRun::SpeakFile(int index, const TextPiece& piece, const PlannedFile& fi
 // into `places`: one file of a text with chapters is marked at each.
 FileKind SaveRun::KindOf(int index, const PlannedFile& file, std::u16string_view text, TimedPlaces& places) const
 {
-    FileKind kind{m_plan.type, {}, m_plan.place};
+    FileKind kind{m_plan.type, {}, m_plan.place, {m_request.encoderThreads, 0}};
     if (!engine::InfoOf(m_plan.type).tagged)
         return kind;
     kind.tags = {file.title,

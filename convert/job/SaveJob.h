@@ -53,6 +53,8 @@ struct SaveRequest {
     // Numbered files an earlier run of the same conversion finished: each
     // that is still there as the record says is kept, not made again.
     std::vector<FinishedFile> resumeFrom;
+    // The threads encoding an MP3, Opus or M4B file at once: 0 for one a core.
+    unsigned encoderThreads = 0;
 };
 
 class SaveJob {

@@ -5,7 +5,8 @@
 namespace engine {
 
 Result<std::shared_ptr<AudioFile>> AudioFile::Create(const std::string& path, FileType type, const AudioFormat& format,
-                                                     const AudioFileTags& tags, FilePlace place)
+                                                     const AudioFileTags& tags, FilePlace place,
+                                                     const EncodingOptions& encoding)
 {
     if (format.channels < 1 || format.channels > 2 || format.rate == 0)
         return Error{Failure::UnsupportedFormat, 0, path, {}};
@@ -16,7 +17,7 @@ Result<std::shared_ptr<AudioFile>> AudioFile::Create(const std::string& path, Fi
         layout.rate = EncodedRate(type, format.rate);
         written = PcmFormat(layout.rate, 16, layout.channels);
     }
-    Result<std::unique_ptr<AudioFileWriter>> writer = info.open(path, written, tags, place);
+    Result<std::unique_ptr<AudioFileWriter>> writer = info.open(path, written, tags, place, encoding);
     if (!writer.Ok())
         return writer.GetError();
     std::unique_ptr<AudioFileWriter> opened = std::move(writer).Value();

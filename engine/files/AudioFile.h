@@ -25,7 +25,8 @@ public:
     // at `format`'s rate (Opus at 48 kHz) and channels, with `tags`.
     static Result<std::shared_ptr<AudioFile>> Create(const std::string& path, FileType type, const AudioFormat& format,
                                                      const AudioFileTags& tags = {},
-                                                     FilePlace place = FilePlace::Named);
+                                                     FilePlace place = FilePlace::Named,
+                                                     const EncodingOptions& encoding = {});
     ~AudioFile() override;
 
     // Where each of the chapters named in the tags starts, in frames at the

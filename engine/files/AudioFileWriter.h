@@ -39,19 +39,28 @@ Result<std::unique_ptr<AudioFileWriter>> OpenedWriter(Arguments&&... arguments)
 
 // A WAV file in `format`'s coding, rate and channels; no tags.
 Result<std::unique_ptr<AudioFileWriter>> OpenWavFile(const std::string& path, const AudioFormat& format,
-                                                     const AudioFileTags& tags, FilePlace place);
+                                                     const AudioFileTags& tags, FilePlace place,
+                                                     const EncodingOptions& encoding);
 // Compressed files of 16-bit speech at `format`'s rate (one the type takes)
-// and channels, tagged. They encode on the caller's thread; see InBackground.
+// and channels, tagged. They take the frames on the caller's thread (see
+// InBackground): MP3, Opus and M4B encode runs of them on a pool of threads
+// as `encoding` says and join them there; Ogg Vorbis and FLAC encode on the
+// caller's thread.
 Result<std::unique_ptr<AudioFileWriter>> OpenMp3File(const std::string& path, const AudioFormat& format,
-                                                     const AudioFileTags& tags, FilePlace place);
+                                                     const AudioFileTags& tags, FilePlace place,
+                                                     const EncodingOptions& encoding);
 Result<std::unique_ptr<AudioFileWriter>> OpenOpusFile(const std::string& path, const AudioFormat& format,
-                                                      const AudioFileTags& tags, FilePlace place);
+                                                      const AudioFileTags& tags, FilePlace place,
+                                                      const EncodingOptions& encoding);
 Result<std::unique_ptr<AudioFileWriter>> OpenVorbisFile(const std::string& path, const AudioFormat& format,
-                                                        const AudioFileTags& tags, FilePlace place);
+                                                        const AudioFileTags& tags, FilePlace place,
+                                                        const EncodingOptions& encoding);
 Result<std::unique_ptr<AudioFileWriter>> OpenFlacFile(const std::string& path, const AudioFormat& format,
-                                                      const AudioFileTags& tags, FilePlace place);
+                                                      const AudioFileTags& tags, FilePlace place,
+                                                      const EncodingOptions& encoding);
 Result<std::unique_ptr<AudioFileWriter>> OpenM4bFile(const std::string& path, const AudioFormat& format,
-                                                     const AudioFileTags& tags, FilePlace place);
+                                                     const AudioFileTags& tags, FilePlace place,
+                                                     const EncodingOptions& encoding);
 
 // Runs `writer` on a thread of its own, so that encoding goes on beside the
 // synthesis; Write queues the frames and returns the first failure so far.

@@ -40,11 +40,21 @@ struct AudioFileTags {
     std::shared_ptr<const CoverImage> cover;
 };
 
+// How the types that encode on every core do it (MP3, Opus, M4B; see
+// EncodingRuns.h): the threads encoding runs of a file at once, 0 for one a
+// core, and the usual length of a run, 0 for the usual (tests take shorter
+// runs, to join many in a short text).
+struct EncodingOptions {
+    unsigned threads = 0;
+    double runSeconds = 0;
+};
+
 class AudioFileWriter;
 using AudioFileWriterOpener = Result<std::unique_ptr<AudioFileWriter>> (*)(const std::string& path,
                                                                            const AudioFormat& format,
                                                                            const AudioFileTags& tags,
-                                                                           FilePlace place);
+                                                                           FilePlace place,
+                                                                           const EncodingOptions& encoding);
 
 struct FileTypeInfo {
     FileType type;
@@ -68,13 +78,9 @@ std::optional<FileType> FileTypeOfName(std::u16string_view name);
 std::optional<FileType> FileTypeNamed(std::string_view shortName);
 
 // The rate a type is written at for speech at `rate`. Opus is encoded from
-// 48 kHz at every rate: libopusenc runs the encoder at 48 kHz whatever it is
-// given, 24 kHz and the other rates Opus names included, and brings any other
-// rate up to 48 kHz itself, on the encoder's thread. Brought to 48 kHz on the
-// voice's thread instead, the speech leaves the encoder's thread, the slowest
-// part of a save, nothing to do but encode (77 minutes of speech saved in
-// 6.5 s from 48 kHz, 8.1 s from 24 kHz). The other types take the rate as it
-// is.
+// 48 kHz at every rate, as its files are decoded at it; the voice brings the
+// speech to 48 kHz as it does to any rate, and the encoders have nothing to do
+// but encode. The other types take the rate as it is.
 unsigned EncodedRate(FileType type, unsigned rate);
 
 }  // namespace engine

@@ -160,7 +160,8 @@ private:
 }  // namespace
 
 Result<std::unique_ptr<AudioFileWriter>> OpenFlacFile(const std::string& path, const AudioFormat& format,
-                                                      const AudioFileTags& tags, FilePlace place)
+                                                      const AudioFileTags& tags, FilePlace place,
+                                                      const EncodingOptions&)
 {
     return OpenedWriter<FlacFileWriter>(path, place, format.rate, format.channels, tags);
 }

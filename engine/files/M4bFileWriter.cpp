@@ -4,6 +4,13 @@
 // the file is locked while it is written, and a failure of the disk is the
 // writer's result rather than a message from FFmpeg.
 //
+// The speech is encoded on every core: runs of it by encoders of their own
+// (EncodingRuns.h), whose packets go to the muxer in order, each at its place
+// in the one track. AAC's frames hang on no frame before them but by the
+// overlap of their transforms, which each run's encoder makes from the same
+// samples as one encoder would, from its lead-in: so a join is where nothing
+// is heard, and the track has the one priming the muxer's edit list says.
+//
 // An MP4 file plays only with its index, which the muxer writes after the
 // audio, at the end. So that a disk that fills up still leaves a file that
 // plays, room for that index is kept on the disk ahead of the audio: before
@@ -14,6 +21,7 @@
 #include "platform/base/OneLine.h"
 #include "platform/base/Utf.h"
 #include "engine/files/EncodedFileWriter.h"
+#include "engine/files/EncodingRuns.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -28,6 +36,7 @@ extern "C" {
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 namespace engine {
@@ -104,6 +113,135 @@ Error FfmpegError(int code)
     return Error{Failure::Failed, 0, {}, text};
 }
 
+// What a run's encoder needs before and after the run, in frames: enough for
+// its psychoacoustics and rate control to settle, and its own delay.
+constexpr std::uint64_t kLeadInPackets = 8;
+constexpr std::uint64_t kLeadOutPackets = 3;
+
+// The encoder every run gets, as the track declares it.
+struct AacSettings {
+    int rate = 0;
+    int channels = 1;
+};
+
+// One packet of AAC, at its place in the track: `pts` in frames from the
+// track's start (the priming's packet before it, below 0).
+struct AacPacket {
+    std::int64_t pts = 0;
+    std::int64_t duration = 0;
+    std::vector<std::uint8_t> data;
+};
+
+void FreeEncoder(AVCodecContext*& encoder, AVFrame*& frame, AVPacket*& packet)
+{
+    avcodec_free_context(&encoder);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+}
+
+// An encoder opened as every one of a file is: the track's parameters come
+// from one, and each run is encoded by another.
+Result<AVCodecContext*> OpenAacEncoder(const AacSettings& settings, bool globalHeader)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name("aac");
+    if (!codec)
+        return Error{Failure::UnsupportedFormat};
+    AVCodecContext* encoder = avcodec_alloc_context3(codec);
+    if (!encoder)
+        return Error{Failure::OutOfMemory};
+    encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    encoder->sample_rate = settings.rate;
+    av_channel_layout_default(&encoder->ch_layout, settings.channels);
+    encoder->bit_rate = settings.channels == 1 ? kMonoBitsPerSecond : kStereoBitsPerSecond;
+    encoder->profile = FF_PROFILE_AAC_LOW;
+    encoder->time_base = AVRational{1, settings.rate};
+    if (globalHeader)
+        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    Result<AVCodecContext*> opened = encoder;
+    if (const int set = av_opt_set(encoder->priv_data, "aac_coder", kScaleFactorSearch, 0); set < 0)
+        opened = FfmpegError(set);
+    else if (const int open = avcodec_open2(encoder, codec, nullptr); open < 0)
+        opened = open == AVERROR(ENOMEM) ? Error{Failure::OutOfMemory} : Error{Failure::UnsupportedFormat};
+    if (!opened.Ok())
+        avcodec_free_context(&encoder);
+    return opened;
+}
+
+// The packets of `run` that are the run's own, from an encoder of its own.
+Result<std::vector<AacPacket>> EncodeAacRun(const AacSettings& settings, const Run& run)
+{
+    Result<AVCodecContext*> opened = OpenAacEncoder(settings, true);
+    if (!opened.Ok())
+        return opened.GetError();
+    AVCodecContext* encoder = opened.Value();
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    std::vector<AacPacket> kept;
+    Result<> status;
+    auto fail = [&](int code) {
+        if (status.Ok())
+            status = FfmpegError(code);
+    };
+    // The track's place of what this encoder makes, and what is the run's own.
+    const auto offset = static_cast<std::int64_t>(run.inputStart);
+    const std::int64_t first = static_cast<std::int64_t>(run.start) - encoder->initial_padding;
+    const std::int64_t past = static_cast<std::int64_t>(run.end) - encoder->initial_padding;
+    auto receive = [&] {
+        for (;;) {
+            const int received = avcodec_receive_packet(encoder, packet);
+            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+                return;
+            if (received < 0)
+                return fail(received);
+            const std::int64_t at = offset + packet->pts;
+            if (at >= first && (run.last || at < past))
+                kept.push_back({at, packet->duration, {packet->data, packet->data + packet->size}});
+            av_packet_unref(packet);
+        }
+    };
+    if (!frame || !packet) {
+        status = Error{Failure::OutOfMemory};
+    } else {
+        frame->format = encoder->sample_fmt;
+        frame->sample_rate = encoder->sample_rate;
+        frame->nb_samples = encoder->frame_size;
+        if (const int copied = av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout); copied < 0)
+            fail(copied);
+        else if (const int made = av_frame_get_buffer(frame, 0); made < 0)
+            fail(made);
+    }
+    const std::size_t channels = static_cast<std::size_t>(settings.channels);
+    const std::size_t frames = run.input.size() / channels;
+    for (std::size_t at = 0; status.Ok() && at < frames; at += static_cast<std::size_t>(encoder->frame_size)) {
+        const std::size_t count = std::min(frames - at, static_cast<std::size_t>(encoder->frame_size));
+        if (const int made = av_frame_make_writable(frame); made < 0) {
+            fail(made);
+            break;
+        }
+        for (std::size_t c = 0; c < channels; ++c) {
+            auto* samples = reinterpret_cast<float*>(frame->data[c]);
+            for (std::size_t i = 0; i < count; ++i)
+                samples[i] = static_cast<float>(run.input[(at + i) * channels + c]) / 32768.0f;
+        }
+        frame->nb_samples = static_cast<int>(count);
+        frame->pts = static_cast<std::int64_t>(at);
+        if (const int sent = avcodec_send_frame(encoder, frame); sent < 0)
+            fail(sent);
+        else
+            receive();
+    }
+    if (status.Ok()) {
+        if (const int sent = avcodec_send_frame(encoder, nullptr); sent < 0)
+            fail(sent);
+        else
+            receive();
+    }
+    FreeEncoder(encoder, frame, packet);
+    if (!status.Ok())
+        return status.GetError();
+    return kept;
+}
+
 class M4bFileWriter final : public EncodedFileWriter {
 public:
     ~M4bFileWriter() override
@@ -112,7 +250,8 @@ public:
         FreeFfmpeg();
     }
 
-    Result<> Open(const std::string& path, FilePlace place, unsigned rate, unsigned channels, const AudioFileTags& tags)
+    Result<> Open(const std::string& path, FilePlace place, unsigned rate, unsigned channels, const AudioFileTags& tags,
+                  const EncodingOptions& encoding)
     {
         QuietFfmpeg();
         m_rate = rate;
@@ -133,6 +272,13 @@ public:
             m_out.Discard();
             return hr;
         }
+        m_cutter.emplace(ShapeOfRuns(encoding, rate, channels, static_cast<std::uint64_t>(m_encoder->frame_size),
+                                     kLeadInPackets * static_cast<std::uint64_t>(m_encoder->frame_size),
+                                     kLeadOutPackets * static_cast<std::uint64_t>(m_encoder->frame_size)));
+        const AacSettings settings{static_cast<int>(rate), static_cast<int>(channels)};
+        m_pool = std::make_unique<RunPool<std::vector<AacPacket>>>(
+            EncoderThreads(encoding), [settings](Run&& run) { return EncodeAacRun(settings, run); },
+            [this](std::vector<AacPacket>&& packets) { return Mux(packets); });
         m_open = true;
         return {};
     }
@@ -141,25 +287,9 @@ public:
     {
         if (!m_status.Ok() || !m_open)
             return m_status;
-        const int channels = m_encoder->ch_layout.nb_channels;
-        const int frameSize = m_encoder->frame_size;
-        // The frame being filled is the queue of samples waiting for the
-        // encoder; each one full is encoded at once.
-        for (std::size_t i = 0; i < frameCount; ++i) {
-            if (m_filled == 0) {
-                const int made = av_frame_make_writable(m_frame);
-                if (made < 0)
-                    return Fail(made);
-            }
-            for (int c = 0; c < channels; ++c)
-                reinterpret_cast<float*>(m_frame->data[c])[m_filled] =
-                    static_cast<float>(frames[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)]) /
-                    32768.0f;
-            if (++m_filled == frameSize) {
-                if (Result<> hr = EncodeFilled(); !hr.Ok())
-                    return hr;
-            }
-        }
+        for (Run& run : m_cutter->Add(frames, frameCount))
+            if (Result<> added = m_pool->Add(std::move(run)); !added.Ok() && m_status.Ok())
+                m_status = added;
         return m_status;
     }
 
@@ -169,14 +299,20 @@ private:
         // The muxer leaves a track without samples out of the file, and
         // players take a file without one for no audio at all; a save stopped
         // before any speech gets a single silent frame instead.
-        if (m_status.Ok() && m_framesEncoded == 0 && m_filled == 0) {
+        if (m_status.Ok() && m_cutter->FramesAdded() == 0) {
             const std::vector<std::int16_t> silence(static_cast<std::size_t>(m_encoder->ch_layout.nb_channels));
             (void)Write(silence.data(), 1);
         }
-        if (m_status.Ok() && m_filled > 0)
-            (void)EncodeFilled();  // the last frame may be short
-        if (m_status.Ok())
-            (void)Encode(nullptr);  // what the encoder still holds
+        m_framesEncoded = m_cutter->FramesAdded();
+        // The last run ends the stream: what the encoder still holds, and the
+        // last frame, which may be short.
+        if (m_status.Ok()) {
+            if (Result<> added = m_pool->Add(m_cutter->Finish()); !added.Ok())
+                m_status = added;
+        }
+        if (Result<> drained = m_pool->Drain(); !drained.Ok() && m_status.Ok())
+            m_status = drained;
+        m_pool.reset();
         // A save stopped by a full disk still gets its index, in the room
         // kept for it, so that the audio before the stop plays; its failure
         // stays the writer's result.
@@ -199,42 +335,22 @@ private:
     {
         if (channels != 1 && channels != 2)
             return Error{Failure::UnsupportedFormat};
-        const AVCodec* codec = avcodec_find_encoder_by_name("aac");
-        if (!codec)
-            return Error{Failure::UnsupportedFormat};
         if (const int made = avformat_alloc_output_context2(&m_format, nullptr, "ipod", nullptr); made < 0)
             return FfmpegError(made);
-        m_encoder = avcodec_alloc_context3(codec);
+        // The track's parameters (its AudioSpecificConfig, its priming) come
+        // from an encoder opened as each run's is; it encodes nothing.
+        Result<AVCodecContext*> encoder = OpenAacEncoder(
+            {static_cast<int>(rate), static_cast<int>(channels)}, (m_format->oformat->flags & AVFMT_GLOBALHEADER) != 0);
+        if (!encoder.Ok())
+            return encoder.GetError();
+        m_encoder = encoder.Value();
         m_stream = avformat_new_stream(m_format, nullptr);
-        m_frame = av_frame_alloc();
         m_packet = av_packet_alloc();
-        if (!m_encoder || !m_stream || !m_frame || !m_packet)
+        if (!m_stream || !m_packet)
             return Error{Failure::OutOfMemory};
-
-        m_encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        m_encoder->sample_rate = static_cast<int>(rate);
-        av_channel_layout_default(&m_encoder->ch_layout, static_cast<int>(channels));
-        m_encoder->bit_rate = channels == 1 ? kMonoBitsPerSecond : kStereoBitsPerSecond;
-        m_encoder->profile = FF_PROFILE_AAC_LOW;
-        m_encoder->time_base = AVRational{1, static_cast<int>(rate)};
-        if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
-            m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (const int set = av_opt_set(m_encoder->priv_data, "aac_coder", kScaleFactorSearch, 0); set < 0)
-            return FfmpegError(set);
-        if (const int opened = avcodec_open2(m_encoder, codec, nullptr); opened < 0)
-            return opened == AVERROR(ENOMEM) ? Error{Failure::OutOfMemory} : Error{Failure::UnsupportedFormat};
-
         if (const int copied = avcodec_parameters_from_context(m_stream->codecpar, m_encoder); copied < 0)
             return FfmpegError(copied);
         m_stream->time_base = m_encoder->time_base;
-
-        m_frame->format = m_encoder->sample_fmt;
-        m_frame->sample_rate = m_encoder->sample_rate;
-        m_frame->nb_samples = m_encoder->frame_size;
-        if (const int copied = av_channel_layout_copy(&m_frame->ch_layout, &m_encoder->ch_layout); copied < 0)
-            return FfmpegError(copied);
-        if (const int made = av_frame_get_buffer(m_frame, 0); made < 0)
-            return FfmpegError(made);
 
         auto tag = [&](const char* key, const std::string& value) {
             if (!value.empty()) {
@@ -314,34 +430,23 @@ private:
         return m_cover ? WriteCover() : Result<>{};
     }
 
-    Result<> EncodeFilled()
+    // Writes a run's packets, in order, each at its place in the track.
+    Result<> Mux(const std::vector<AacPacket>& packets)
     {
-        m_frame->nb_samples = m_filled;
-        m_frame->pts = static_cast<std::int64_t>(m_framesEncoded);
-        m_framesEncoded += static_cast<std::uint64_t>(m_filled);
-        m_filled = 0;
-        const Result<> hr = Encode(m_frame);
-        m_frame->nb_samples = m_encoder->frame_size;
-        return hr;
-    }
-
-    // Gives the encoder `frame` (none: the end) and writes what it makes.
-    Result<> Encode(const AVFrame* frame)
-    {
-        if (const int sent = avcodec_send_frame(m_encoder, frame); sent < 0)
-            return Fail(sent);
-        for (;;) {
-            const int received = avcodec_receive_packet(m_encoder, m_packet);
-            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+        for (const AacPacket& made : packets) {
+            if (!m_status.Ok())
                 return m_status;
-            if (received < 0)
-                return Fail(received);
+            if (const int allocated = av_new_packet(m_packet, static_cast<int>(made.data.size())); allocated < 0)
+                return Fail(allocated);
+            std::copy(made.data.begin(), made.data.end(), m_packet->data);
+            m_packet->pts = m_packet->dts = made.pts;
+            m_packet->duration = made.duration;
+            m_packet->flags |= AV_PKT_FLAG_KEY;
             if (Result<> kept = KeepRoomFor(*m_packet); !kept.Ok()) {
                 av_packet_unref(m_packet);
                 m_outOfRoom = true;
                 return m_status = kept;
             }
-            const std::int64_t end = m_packet->pts + m_packet->duration;  // in frames
             av_packet_rescale_ts(m_packet, m_encoder->time_base, m_stream->time_base);
             m_packet->stream_index = m_stream->index;
             const int written = av_write_frame(m_format, m_packet);
@@ -351,8 +456,9 @@ private:
             if (!m_status.Ok())
                 return m_status;
             ++m_packetsWritten;
-            m_audioEnd = std::max(m_audioEnd, end);
+            m_audioEnd = std::max(m_audioEnd, made.pts + made.duration);
         }
+        return m_status;
     }
 
     // Keeps room on the disk for `packet`, for what the muxer holds before
@@ -472,6 +578,7 @@ private:
 
     void FreeFfmpeg()
     {
+        m_pool.reset();  // its threads first: what they deliver goes to the muxer
         if (m_format) {
             m_format->pb = nullptr;
             avformat_free_context(m_format);  // with its streams, tags and chapters
@@ -482,7 +589,6 @@ private:
             avio_context_free(&m_io);
         }
         avcodec_free_context(&m_encoder);
-        av_frame_free(&m_frame);
         av_packet_free(&m_packet);
     }
 
@@ -492,10 +598,9 @@ private:
     AVStream* m_coverStream = nullptr;  // likewise; none without a cover
     std::shared_ptr<const CoverImage> m_cover;
     AVIOContext* m_io = nullptr;
-    AVFrame* m_frame = nullptr;    // the samples waiting for the encoder, m_filled of them
-    AVPacket* m_packet = nullptr;
-    int m_filled = 0;
-    std::uint64_t m_framesEncoded = 0;
+    AVPacket* m_packet = nullptr;  // the muxer's
+    std::optional<RunCutter> m_cutter;
+    std::uint64_t m_framesEncoded = 0;  // known once the speech has ended
     std::uint64_t m_packetsWritten = 0;  // handed to the muxer
     std::int64_t m_audioEnd = 0;         // in frames: where the last of them ends
     std::uint64_t m_textIndexBytes = 0;  // what the tags and chapters add to the index
@@ -504,14 +609,17 @@ private:
     std::vector<std::string> m_chapterTitles;  // UTF-8
     std::int64_t m_position = 0;  // where the muxer writes next
     Result<> m_written;  // the first failure to write, if any
+    // Last: destroyed first, as what its threads deliver goes to the rest.
+    std::unique_ptr<RunPool<std::vector<AacPacket>>> m_pool;
 };
 
 }  // namespace
 
 Result<std::unique_ptr<AudioFileWriter>> OpenM4bFile(const std::string& path, const AudioFormat& format,
-                                                     const AudioFileTags& tags, FilePlace place)
+                                                     const AudioFileTags& tags, FilePlace place,
+                                                     const EncodingOptions& encoding)
 {
-    return OpenedWriter<M4bFileWriter>(path, place, format.rate, format.channels, tags);
+    return OpenedWriter<M4bFileWriter>(path, place, format.rate, format.channels, tags, encoding);
 }
 
 }  // namespace engine

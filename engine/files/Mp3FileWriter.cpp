@@ -1,12 +1,17 @@
 // MP3 files: LAME encodes, at a variable bit rate that suits speech (about
 // 50 kbit/s for mono at 22 kHz); the tags are an ID3v2.3 tag in UTF-16 made
 // by TagLib, which every common player reads in Chinese, with the cover as
-// its front cover picture (APIC).
+// its front cover picture (APIC). The speech is encoded on every core, in
+// runs that encoders of their own make (EncodingRuns.h), joined frame after
+// frame (Mp3Frames.h) behind one Xing and LAME tag with the whole stream's
+// length, table of contents and gapless figures.
 
 #include "platform/base/OneLine.h"
 #include "platform/base/Utf.h"
 #include "engine/files/ChapterMarks.h"
 #include "engine/files/EncodedFileWriter.h"
+#include "engine/files/EncodingRuns.h"
+#include "engine/files/Mp3Frames.h"
 
 #include <lame/lame.h>
 #include <taglib/attachedpictureframe.h>
@@ -17,6 +22,7 @@
 #include <taglib/textidentificationframe.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -87,41 +93,157 @@ TagLib::ByteVector Id3Tag(const AudioFileTags& tags, const std::vector<std::uint
     return tag.isEmpty() ? TagLib::ByteVector() : tag.render(TagLib::ID3v2::v3);
 }
 
+// What a run's encoder needs before and after the run, in frames of the
+// codec: enough for its psychoacoustics and its transform's overlap to reach
+// the run from the same samples as one encoder would, and its own delay.
+constexpr std::uint64_t kLeadInFrames = 8;
+constexpr std::uint64_t kLeadOutFrames = 4;
+
+struct Mp3Settings {
+    unsigned rate = 0;
+    unsigned channels = 1;
+};
+
+// A LAME encoder as every one of a file is set. With `reservoir` false its
+// frames keep all their main data to themselves (a run that cannot take
+// from the run before); with `vbrTag` it makes the frame of the Xing tag.
+lame_global_flags* MakeLame(const Mp3Settings& settings, bool reservoir, bool vbrTag)
+{
+    lame_global_flags* lame = lame_init();
+    if (!lame)
+        return nullptr;
+    lame_set_in_samplerate(lame, static_cast<int>(settings.rate));
+    lame_set_out_samplerate(lame, static_cast<int>(settings.rate));
+    lame_set_num_channels(lame, static_cast<int>(settings.channels));
+    lame_set_mode(lame, settings.channels == 1 ? MONO : JOINT_STEREO);
+    lame_set_VBR(lame, vbr_default);
+    lame_set_VBR_quality(lame, kVbrQuality);
+    lame_set_quality(lame, kEncodingQuality);
+    lame_set_bWriteVbrTag(lame, vbrTag ? 1 : 0);
+    lame_set_disable_reservoir(lame, reservoir ? 0 : 1);
+    if (lame_init_params(lame) < 0) {
+        lame_close(lame);
+        return nullptr;
+    }
+    return lame;
+}
+
+// A run's frames, and what the file needs of the encoder that made them.
+struct Mp3EncodedRun {
+    Mp3Run frames;
+    std::uint32_t padding = 0;  // the last run's: the frames of audio its encoder added at the end
+    Run source;                 // kept until the run is joined, in case it must be encoded again
+};
+
+// Encodes `input` (interleaved frames) into `out`, and takes the whole frames made.
+bool EncodeInto(lame_global_flags* lame, const Mp3Settings& settings, const std::int16_t* input, std::size_t frames,
+                std::vector<std::uint8_t>& bytes, std::vector<Mp3Frame>& out)
+{
+    constexpr std::size_t kChunkFrames = 8192;
+    std::vector<unsigned char> buffer(kChunkFrames * 5 / 4 + 7200);  // LAME's worst case
+    for (std::size_t at = 0; at < frames; at += kChunkFrames) {
+        const int count = static_cast<int>(std::min(kChunkFrames, frames - at));
+        const short* samples = input + at * settings.channels;
+        const int made =
+            settings.channels == 1
+                ? lame_encode_buffer(lame, samples, nullptr, count, buffer.data(), static_cast<int>(buffer.size()))
+                : lame_encode_buffer_interleaved(lame, const_cast<short*>(samples), count, buffer.data(),
+                                                 static_cast<int>(buffer.size()));
+        if (made < 0)
+            return false;
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + made);
+        std::vector<Mp3Frame> taken = TakeMp3Frames(bytes);
+        out.insert(out.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+    }
+    return true;
+}
+
+// The frames of `run` that are the run's own, from an encoder of its own: its
+// frames are those of the one grid of the stream, from where its input starts.
+Result<Mp3EncodedRun> EncodeMp3Run(const Mp3Settings& settings, Run run, bool reservoir)
+{
+    lame_global_flags* lame = MakeLame(settings, reservoir, false);
+    if (!lame)
+        return Error{Failure::OutOfMemory};
+    const auto frameSamples = static_cast<std::uint64_t>(lame_get_framesize(lame));
+    std::vector<std::uint8_t> bytes;
+    std::vector<Mp3Frame> frames;
+    bool encoded = EncodeInto(lame, settings, run.input.data(), run.input.size() / settings.channels, bytes, frames);
+    if (encoded) {
+        std::vector<unsigned char> buffer(7200);
+        const int made = lame_encode_flush(lame, buffer.data(), static_cast<int>(buffer.size()));
+        encoded = made >= 0;
+        if (encoded) {
+            bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + made);
+            std::vector<Mp3Frame> taken = TakeMp3Frames(bytes);
+            frames.insert(frames.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+        }
+    }
+    Mp3EncodedRun result;
+    result.padding = run.last ? static_cast<std::uint32_t>(lame_get_encoder_padding(lame)) : 0;
+    lame_close(lame);
+    if (!encoded || !bytes.empty())
+        return Error{Failure::Failed};
+    const std::uint64_t offset = run.inputStart / frameSamples;
+    const std::size_t first = static_cast<std::size_t>(run.start / frameSamples - offset);
+    const std::size_t past = run.last ? frames.size() : static_cast<std::size_t>(run.end / frameSamples - offset);
+    result.frames = KeepMp3Frames(frames, first, past);
+    run.input.clear();  // only its place is kept, for encoding it again
+    result.source = std::move(run);
+    return result;
+}
+
 class Mp3FileWriter final : public EncodedFileWriter {
 public:
     ~Mp3FileWriter() override
     {
         (void)Close();
-        if (m_lame)
-            lame_close(m_lame);
     }
 
-    Result<> Open(const std::string& path, FilePlace place, unsigned rate, unsigned channels, const AudioFileTags& tags)
+    Result<> Open(const std::string& path, FilePlace place, unsigned rate, unsigned channels, const AudioFileTags& tags,
+                  const EncodingOptions& encoding)
     {
-        m_channels = channels;
-        m_lame = lame_init();
-        if (!m_lame)
-            return Error{Failure::OutOfMemory};
-        lame_set_in_samplerate(m_lame, static_cast<int>(rate));
-        lame_set_out_samplerate(m_lame, static_cast<int>(rate));
-        lame_set_num_channels(m_lame, static_cast<int>(channels));
-        lame_set_mode(m_lame, channels == 1 ? MONO : JOINT_STEREO);
-        lame_set_VBR(m_lame, vbr_default);
-        lame_set_VBR_quality(m_lame, kVbrQuality);
-        lame_set_quality(m_lame, kEncodingQuality);
-        lame_set_bWriteVbrTag(m_lame, 1);
-        if (lame_init_params(m_lame) < 0)
+        m_settings = {rate, channels};
+        // The frame of the Xing and LAME tag, as LAME makes it for the first
+        // frames of a stream: it goes before the audio, and gets the figures
+        // of the whole stream at the end.
+        lame_global_flags* lame = MakeLame(m_settings, true, true);
+        if (!lame)
             return Error{Failure::UnsupportedFormat};
+        const std::uint64_t frameSamples = static_cast<std::uint64_t>(lame_get_framesize(lame));
+        {
+            std::vector<std::uint8_t> bytes;
+            std::vector<Mp3Frame> frames;
+            const std::vector<std::int16_t> silence(frameSamples * channels, 0);
+            unsigned char buffer[7200];
+            if (EncodeInto(lame, m_settings, silence.data(), frameSamples, bytes, frames))
+                (void)lame_encode_flush(lame, buffer, sizeof buffer);
+            m_tagFrame.resize(2880);
+            m_tagFrame.resize(lame_get_lametag_frame(lame, m_tagFrame.data(), m_tagFrame.size()));
+        }
+        lame_close(lame);
+        if (m_tagFrame.empty() || !ReadMp3Header(m_tagFrame))
+            return Error{Failure::UnsupportedFormat};
+
         if (Result<> hr = m_out.Create(path, place); !hr.Ok())
             return hr;
         m_rate = rate;
         m_tags = tags;
         const TagLib::ByteVector tag = Id3Tag(tags, std::vector<std::uint32_t>(tags.chapterTitles.size() + 1, 0));
-        if (Result<> hr = m_out.Append(tag.data(), tag.size()); !hr.Ok()) {
+        Result<> hr = m_out.Append(tag.data(), tag.size());
+        m_tagStart = m_out.Size();
+        if (hr.Ok())
+            hr = m_out.Append(m_tagFrame.data(), m_tagFrame.size());
+        if (!hr.Ok()) {
             m_out.Discard();
             return hr;
         }
-        m_audioStart = m_out.Size();
+        m_cutter.emplace(ShapeOfRuns(encoding, rate, channels, frameSamples, kLeadInFrames * frameSamples,
+                                     kLeadOutFrames * frameSamples));
+        const Mp3Settings settings = m_settings;
+        m_pool = std::make_unique<RunPool<Mp3EncodedRun>>(
+            EncoderThreads(encoding), [settings](Run&& run) { return EncodeMp3Run(settings, std::move(run), true); },
+            [this](Mp3EncodedRun&& run) { return Join(std::move(run)); });
         m_open = true;
         return {};
     }
@@ -130,68 +252,113 @@ public:
     {
         if (!m_status.Ok())
             return m_status;
-        m_buffer.resize(frameCount * 5 / 4 + 7200);  // LAME's worst case
-        const int bytes =
-            m_channels == 1
-                ? lame_encode_buffer(m_lame, frames, nullptr, static_cast<int>(frameCount), m_buffer.data(),
-                                     static_cast<int>(m_buffer.size()))
-                : lame_encode_buffer_interleaved(m_lame, const_cast<short*>(frames), static_cast<int>(frameCount),
-                                                 m_buffer.data(), static_cast<int>(m_buffer.size()));
-        if (bytes < 0)
-            return m_status = Error{Failure::Failed};
-        m_frames += frameCount;
-        return m_status = m_out.Append(m_buffer.data(), static_cast<std::size_t>(bytes));
+        for (Run& run : m_cutter->Add(frames, frameCount))
+            if (Result<> added = m_pool->Add(std::move(run)); !added.Ok() && m_status.Ok())
+                m_status = added;
+        return m_status;
     }
 
 private:
     void Finish() override
     {
         if (m_status.Ok()) {
-            m_buffer.resize(7200);
-            const int bytes = lame_encode_flush(m_lame, m_buffer.data(), static_cast<int>(m_buffer.size()));
-            if (bytes > 0)
-                m_status = m_out.Append(m_buffer.data(), static_cast<std::size_t>(bytes));
+            if (Result<> added = m_pool->Add(m_cutter->Finish()); !added.Ok())
+                m_status = added;
         }
+        if (Result<> drained = m_pool->Drain(); !drained.Ok() && m_status.Ok())
+            m_status = drained;
+        m_pool.reset();
+        if (m_status.Ok() && m_held)
+            m_status = WriteFrame(m_held->bytes);
         if (m_status.Ok()) {
-            // The first frame of the audio becomes the LAME tag: the frame count
-            // and seek table that let players tell the length of a VBR file.
-            unsigned char frame[2880];
-            const std::size_t size = lame_get_lametag_frame(m_lame, frame, sizeof frame);
-            if (size > 0 && size <= sizeof frame)
-                m_status = m_out.WriteAt(m_audioStart, frame, size);
+            Mp3StreamFigures figures;
+            figures.frames = m_seek.Frames();
+            figures.bytes = m_out.Size() - m_tagStart;
+            figures.table = m_seek.Table(figures.bytes);
+            figures.padding = m_padding;
+            figures.musicCrc = m_musicCrc;
+            if (!FillMp3Tag(m_tagFrame, figures))
+                m_status = Error{Failure::Failed};
+            else
+                m_status = m_out.WriteAt(m_tagStart, m_tagFrame.data(), m_tagFrame.size());
         }
         if (m_status.Ok() && !m_tags.chapterTitles.empty())
             m_status = WriteChapterTimes();
+    }
+
+    // Joins a run to those before it: its reservoir at the end of the frame
+    // held back, that frame written, and its own last frame held back.
+    Result<> Join(Mp3EncodedRun&& run)
+    {
+        if (run.frames.frames.empty()) {
+            m_padding = run.padding;
+            return m_status;
+        }
+        if (m_held && !PutReservoirAtEnd(*m_held, m_heldFree, run.frames.reservoir)) {
+            // No room however high the bit rate: this run is made again
+            // taking nothing from before it (a case for a long frame of
+            // very loud speech; the runs are cut in pauses).
+            Result<Mp3EncodedRun> again = EncodeMp3Run(m_settings, std::move(run.source), false);
+            if (!again.Ok())
+                return m_status = again.GetError();
+            run = std::move(again).Value();
+        }
+        if (m_held)
+            if (Result<> written = WriteFrame(m_held->bytes); !written.Ok())
+                return m_status = written;
+        std::vector<Mp3Frame>& frames = run.frames.frames;
+        for (std::size_t i = 0; i + 1 < frames.size(); ++i)
+            if (Result<> written = WriteFrame(frames[i].bytes); !written.Ok())
+                return m_status = written;
+        m_held = std::move(frames.back());
+        m_heldFree = run.frames.freeAtEnd;
+        m_padding = run.padding;
+        return m_status;
+    }
+
+    Result<> WriteFrame(const std::vector<std::uint8_t>& frame)
+    {
+        m_seek.Add(m_out.Size() - m_tagStart);
+        m_musicCrc = LameCrc(frame, m_musicCrc);
+        return m_out.Append(frame.data(), frame.size());
     }
 
     // Makes the tag again with the chapters' times, in the room of the first.
     Result<> WriteChapterTimes()
     {
         const std::size_t chapters = m_tags.chapterTitles.size();
+        const std::uint64_t frames = m_cutter->FramesAdded();
         std::vector<std::uint32_t> ms;
-        for (const std::uint64_t start : StartsOfEveryChapter(m_chapterStarts, chapters, m_frames))
+        for (const std::uint64_t start : StartsOfEveryChapter(m_chapterStarts, chapters, frames))
             ms.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(start * 1000 / m_rate, 0xFFFFFFFE)));
-        ms.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(m_frames * 1000 / m_rate, 0xFFFFFFFE)));
+        ms.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(frames * 1000 / m_rate, 0xFFFFFFFE)));
         const TagLib::ByteVector tag = Id3Tag(m_tags, ms);
-        if (tag.size() != m_audioStart)
+        if (tag.size() != m_tagStart)
             return Error{Failure::Failed};
         return m_out.WriteAt(0, tag.data(), tag.size());
     }
 
-    lame_global_flags* m_lame = nullptr;
+    Mp3Settings m_settings;
     AudioFileTags m_tags;
-    std::uint64_t m_frames = 0;
-    unsigned m_channels = 1;
-    std::uint64_t m_audioStart = 0;
-    std::vector<unsigned char> m_buffer;
+    std::vector<std::uint8_t> m_tagFrame;  // the Xing and LAME tag's
+    std::uint64_t m_tagStart = 0;          // where it is in the file, after the ID3 tag
+    std::optional<RunCutter> m_cutter;
+    std::optional<Mp3Frame> m_held;        // the last frame joined, which the next run may add to
+    std::size_t m_heldFree = 0;
+    std::uint32_t m_padding = 0;
+    std::uint16_t m_musicCrc = 0;
+    Mp3SeekPoints m_seek;
+    // Last: destroyed first, as what its threads deliver goes to the rest.
+    std::unique_ptr<RunPool<Mp3EncodedRun>> m_pool;
 };
 
 }  // namespace
 
 Result<std::unique_ptr<AudioFileWriter>> OpenMp3File(const std::string& path, const AudioFormat& format,
-                                                     const AudioFileTags& tags, FilePlace place)
+                                                     const AudioFileTags& tags, FilePlace place,
+                                                     const EncodingOptions& encoding)
 {
-    return OpenedWriter<Mp3FileWriter>(path, place, format.rate, format.channels, tags);
+    return OpenedWriter<Mp3FileWriter>(path, place, format.rate, format.channels, tags, encoding);
 }
 
 }  // namespace engine

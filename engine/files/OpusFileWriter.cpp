@@ -1,73 +1,200 @@
-// Ogg Opus files, written by libopusenc: about 24 kbit/s a channel, which
-// keeps speech clear at a fourteenth of the size of 16-bit PCM at 22 kHz, and
-// the lowest encoder complexity, as the encoder on its one thread is the
-// slowest part of a save (the encoder's own choice of mode beats forcing
-// speech mode, which is several times slower).
+// Ogg Opus files: libopus encodes, at about 24 kbit/s a channel, which keeps
+// speech clear at a fourteenth of the size of 16-bit PCM at 22 kHz, at its
+// lowest complexity (the encoder's own choice of mode beats forcing speech
+// mode, which is several times slower); libogg makes the pages.
+//
+// The speech is encoded on every core, in runs that encoders of their own
+// make (EncodingRuns.h), their packets put one after another into the one
+// logical stream, with one pre-skip and granule positions that go on across
+// the joins. Opus predicts a frame's band energies from the frame before,
+// which at a join is another encoder's; but the run's encoder comes to the
+// join in the state that encoder left, by its lead-in, and the prediction
+// across a join measured well within the codec's own noise (a sine joined
+// every 6 s), where a first packet made without prediction
+// (OPUS_SET_PREDICTION_DISABLED) costs more than it mends.
 
 #include "engine/files/ChapterMarks.h"
 #include "engine/files/EncodedFileWriter.h"
+#include "engine/files/EncodingRuns.h"
 #include "engine/files/VorbisComments.h"
 
-#include <opus/opusenc.h>
+#include <ogg/ogg.h>
+#include <opus/opus.h>
 
+#include <cstring>
 #include <optional>
 
 namespace engine {
 
 namespace {
 
+constexpr opus_int32 kRate = 48000;
 constexpr opus_int32 kBitsPerSecondPerChannel = 24000;
 constexpr opus_int32 kComplexity = 0;
+// The longest packets cost the least per second: libopus looks up the
+// processor's features for every packet it makes, which is slow in a virtual
+// machine. A 120 ms packet holds six 20 ms frames coded as two 60 ms packets
+// would hold them, and decodes to the same samples; every Opus decoder takes
+// packets this long, and a file is never played live.
+constexpr int kPacketFrames = kRate * 120 / 1000;
+constexpr std::size_t kMostPacketBytes = 8192;
+// A run's encoder's lead-in (its state at the join) and lead-out (its lookahead).
+constexpr std::uint64_t kLeadInPackets = 2;
+constexpr std::uint64_t kLeadOutPackets = 1;
+
+struct OpusPacket {
+    std::vector<unsigned char> bytes;
+};
+
+struct OpusSettings {
+    int channels = 1;
+};
+
+// An encoder as every one of a file is set, or null.
+OpusEncoder* MakeEncoder(const OpusSettings& settings)
+{
+    int error = OPUS_OK;
+    OpusEncoder* encoder = opus_encoder_create(kRate, settings.channels, OPUS_APPLICATION_AUDIO, &error);
+    if (!encoder || error != OPUS_OK)
+        return nullptr;
+    opus_encoder_ctl(encoder, OPUS_SET_BITRATE(kBitsPerSecondPerChannel * settings.channels));
+    opus_encoder_ctl(encoder, OPUS_SET_COMPLEXITY(kComplexity));
+    return encoder;
+}
+
+// The encoder's lookahead: the pre-skip of the stream.
+int Lookahead(const OpusSettings& settings)
+{
+    OpusEncoder* encoder = MakeEncoder(settings);
+    if (!encoder)
+        return -1;
+    opus_int32 lookahead = 0;
+    opus_encoder_ctl(encoder, OPUS_GET_LOOKAHEAD(&lookahead));
+    opus_encoder_destroy(encoder);
+    return lookahead;
+}
+
+// The packets of `run` that are the run's own. The last run goes on with
+// silence until the decoder has given out its last sample past the pre-skip.
+Result<std::vector<OpusPacket>> EncodeOpusRun(const OpusSettings& settings, int preSkip, const Run& run)
+{
+    OpusEncoder* encoder = MakeEncoder(settings);
+    if (!encoder)
+        return Error{Failure::OutOfMemory};
+    const auto channels = static_cast<std::size_t>(settings.channels);
+    const std::size_t inputFrames = run.input.size() / channels;
+    const std::size_t first = static_cast<std::size_t>((run.start - run.inputStart) / kPacketFrames);
+    const std::size_t past =
+        run.last ? (inputFrames + static_cast<std::size_t>(preSkip) + kPacketFrames - 1) / kPacketFrames
+                 : static_cast<std::size_t>((run.end - run.inputStart) / kPacketFrames);
+    std::vector<OpusPacket> kept;
+    std::vector<opus_int16> frame(kPacketFrames * channels);
+    unsigned char bytes[kMostPacketBytes];
+    Result<> status;
+    for (std::size_t packet = 0; packet < past; ++packet) {
+        const std::size_t at = packet * kPacketFrames;
+        const std::size_t count = at < inputFrames ? std::min<std::size_t>(kPacketFrames, inputFrames - at) : 0;
+        std::fill(frame.begin(), frame.end(), 0);
+        std::copy(run.input.begin() + static_cast<long>(at * channels),
+                  run.input.begin() + static_cast<long>((at + count) * channels), frame.begin());
+        const opus_int32 made = opus_encode(encoder, frame.data(), kPacketFrames, bytes, sizeof bytes);
+        if (made < 0) {
+            status = Error{Failure::Failed};
+            break;
+        }
+        if (packet >= first)
+            kept.push_back({std::vector<unsigned char>(bytes, bytes + made)});
+    }
+    opus_encoder_destroy(encoder);
+    if (!status.Ok())
+        return status.GetError();
+    return kept;
+}
+
+void PutLittleEndian(std::vector<unsigned char>& out, std::uint32_t value, unsigned width)
+{
+    for (unsigned i = 0; i < width; ++i)
+        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+// The identification header (RFC 7845, 5.1): channel mapping family 0.
+std::vector<unsigned char> OpusHead(int channels, int preSkip)
+{
+    std::vector<unsigned char> head = {'O', 'p', 'u', 's', 'H', 'e', 'a', 'd', 1, static_cast<unsigned char>(channels)};
+    PutLittleEndian(head, static_cast<std::uint32_t>(preSkip), 2);
+    PutLittleEndian(head, kRate, 4);
+    PutLittleEndian(head, 0, 2);  // no output gain
+    head.push_back(0);
+    return head;
+}
+
+// The comment header (RFC 7845, 5.2).
+std::vector<unsigned char> OpusTags(const std::vector<std::pair<std::string, std::string>>& comments)
+{
+    std::vector<unsigned char> tags = {'O', 'p', 'u', 's', 'T', 'a', 'g', 's'};
+    const std::string vendor = opus_get_version_string();
+    PutLittleEndian(tags, static_cast<std::uint32_t>(vendor.size()), 4);
+    tags.insert(tags.end(), vendor.begin(), vendor.end());
+    PutLittleEndian(tags, static_cast<std::uint32_t>(comments.size()), 4);
+    for (const auto& [name, value] : comments) {
+        PutLittleEndian(tags, static_cast<std::uint32_t>(name.size() + 1 + value.size()), 4);
+        tags.insert(tags.end(), name.begin(), name.end());
+        tags.push_back('=');
+        tags.insert(tags.end(), value.begin(), value.end());
+    }
+    return tags;
+}
 
 class OpusFileWriter final : public EncodedFileWriter {
 public:
     ~OpusFileWriter() override
     {
         (void)Close();
-        if (m_encoder)
-            ope_encoder_destroy(m_encoder);
+        m_pool.reset();
+        if (m_streamMade)
+            ogg_stream_clear(&m_stream);
     }
 
-    Result<> Open(const std::string& path, FilePlace place, unsigned rate, unsigned channels, const AudioFileTags& tags)
+    Result<> Open(const std::string& path, FilePlace place, unsigned rate, unsigned channels, const AudioFileTags& tags,
+                  const EncodingOptions& encoding)
     {
+        if (rate != static_cast<unsigned>(kRate) || channels < 1 || channels > 2)
+            return Error{Failure::UnsupportedFormat};
         m_rate = rate;
-        OggOpusComments* comments = ope_comments_create();
-        if (!comments)
-            return Error{Failure::OutOfMemory};
-        const auto tagComments = VorbisComments(tags);
-        m_chapters.emplace(tags.chapterTitles.size(), tagComments);
-        for (const auto& [name, value] : tagComments)
-            ope_comments_add(comments, name.c_str(), value.c_str());
-        if (tags.cover) {
-            const auto [name, value] = CoverComment(*tags.cover);
-            ope_comments_add(comments, name.c_str(), value.c_str());
-        }
+        const OpusSettings settings{static_cast<int>(channels)};
+        m_preSkip = Lookahead(settings);
+        if (m_preSkip < 0)
+            return Error{Failure::UnsupportedFormat};
+        auto comments = VorbisComments(tags);
+        m_chapters.emplace(tags.chapterTitles.size(), comments);
+        // The cover last, so that the chapters' times are found within the
+        // header's first bytes.
+        if (tags.cover)
+            comments.push_back(CoverComment(*tags.cover));
 
-        Result<> hr = m_out.Create(path, place);
-        if (hr.Ok()) {
-            static const OpusEncCallbacks callbacks = {&OpusFileWriter::WriteBytes, &OpusFileWriter::CloseFile};
-            int error = OPE_OK;
-            m_encoder = ope_encoder_create_callbacks(&callbacks, this, comments, static_cast<opus_int32>(rate),
-                                                     static_cast<int>(channels), 0, &error);
-            if (!m_encoder) {
-                hr = error == OPE_ALLOC_FAIL ? Error{Failure::OutOfMemory} : Error{Failure::UnsupportedFormat};
-                m_out.Discard();
-            }
-        }
-        ope_comments_destroy(comments);
-        if (!hr.Ok())
+        if (Result<> hr = m_out.Create(path, place); !hr.Ok())
             return hr;
-        ope_encoder_ctl(m_encoder, OPE_SET_SERIALNO(static_cast<opus_int32>(OggSerialNumber(tags))));
-        ope_encoder_ctl(m_encoder, OPUS_SET_BITRATE(kBitsPerSecondPerChannel * static_cast<opus_int32>(channels)));
-        ope_encoder_ctl(m_encoder, OPUS_SET_COMPLEXITY(kComplexity));
-        // The longest packets cost the least per second: libopus looks up the
-        // processor's features about six times a packet (for libopusenc's two
-        // requests to the encoder a packet and in its multistream layer), which
-        // is slow in a virtual machine. A 120 ms packet holds six 20 ms frames
-        // coded as two 60 ms packets would hold them, and decodes to the same
-        // samples; every Opus decoder takes packets this long, and a file is
-        // never played live.
-        ope_encoder_ctl(m_encoder, OPUS_SET_EXPERT_FRAME_DURATION(OPUS_FRAMESIZE_120_MS));
+        if (ogg_stream_init(&m_stream, static_cast<int>(OggSerialNumber(tags))) != 0) {
+            m_out.Discard();
+            return Error{Failure::OutOfMemory};
+        }
+        m_streamMade = true;
+        // Each header ends a page of its own, before any audio.
+        Result<> hr = Put(OpusHead(static_cast<int>(channels), m_preSkip), 0, true, false);
+        if (hr.Ok())
+            hr = Put(OpusTags(comments), 0, false, false);
+        if (hr.Ok())
+            hr = Pages(true);
+        if (!hr.Ok()) {
+            m_out.Discard();
+            return hr;
+        }
+        m_cutter.emplace(ShapeOfRuns(encoding, rate, channels, kPacketFrames, kLeadInPackets * kPacketFrames,
+                                     kLeadOutPackets * kPacketFrames));
+        const int preSkip = m_preSkip;
+        m_pool = std::make_unique<RunPool<std::vector<OpusPacket>>>(
+            EncoderThreads(encoding), [settings, preSkip](Run&& run) { return EncodeOpusRun(settings, preSkip, run); },
+            [this](std::vector<OpusPacket>&& packets) { return Join(packets); });
         m_open = true;
         return {};
     }
@@ -76,46 +203,96 @@ public:
     {
         if (!m_status.Ok())
             return m_status;
-        const int result = ope_encoder_write(m_encoder, frames, static_cast<int>(frameCount));
-        if (!m_status.Ok())
-            return m_status;  // the file refused a page
-        if (result != OPE_OK)
-            m_status = Error{Failure::Failed};
-        else
-            m_chapters->Count(frameCount);
+        m_chapters->Count(frameCount);
+        for (Run& run : m_cutter->Add(frames, frameCount))
+            if (Result<> added = m_pool->Add(std::move(run)); !added.Ok() && m_status.Ok())
+                m_status = added;
         return m_status;
     }
 
 private:
     void Finish() override
     {
-        // Draining writes the last pages and calls CloseFile.
-        if (m_status.Ok() && ope_encoder_drain(m_encoder) != OPE_OK && m_status.Ok())
-            m_status = Error{Failure::Failed};
+        if (m_status.Ok()) {
+            if (Result<> added = m_pool->Add(m_cutter->Finish()); !added.Ok())
+                m_status = added;
+        }
+        if (Result<> drained = m_pool->Drain(); !drained.Ok() && m_status.Ok())
+            m_status = drained;
+        m_pool.reset();
+        // The last packet ends the stream; its granule position says where
+        // the speech ends, so that a decoder drops the silence after it.
+        if (m_status.Ok() && m_last)
+            m_status = Put(*m_last, static_cast<std::uint64_t>(m_preSkip) + m_cutter->FramesAdded(), false, true);
+        if (m_status.Ok())
+            m_status = Pages(true);
         if (m_status.Ok())
             m_status = m_chapters->WriteInto(m_out, CommentContainer::Ogg, m_chapterStarts, m_rate);
     }
 
-    static int WriteBytes(void* user, const unsigned char* data, opus_int32 length)
+    // A run's packets go on the stream; the last is held back, as the
+    // stream's last packet is marked so.
+    Result<> Join(std::vector<OpusPacket>& packets)
     {
-        auto* self = static_cast<OpusFileWriter*>(user);
-        if (self->m_status.Ok())
-            self->m_status = self->m_out.Append(data, static_cast<std::size_t>(length));
-        return !self->m_status.Ok() ? 1 : 0;
+        for (OpusPacket& packet : packets) {
+            if (m_last) {
+                m_granule += kPacketFrames;
+                if (Result<> put = Put(*m_last, m_granule, false, false); !put.Ok())
+                    return m_status = put;
+            }
+            m_last = std::move(packet.bytes);
+        }
+        if (Result<> written = Pages(false); !written.Ok())
+            return m_status = written;
+        return m_status;
     }
 
-    static int CloseFile(void*) { return 0; }  // Close closes the file and reports how that went
+    Result<> Put(std::vector<unsigned char> bytes, std::uint64_t granule, bool first, bool last)
+    {
+        ogg_packet packet{};
+        packet.packet = bytes.data();
+        packet.bytes = static_cast<long>(bytes.size());
+        packet.b_o_s = first ? 1 : 0;
+        packet.e_o_s = last ? 1 : 0;
+        packet.granulepos = static_cast<ogg_int64_t>(granule);
+        packet.packetno = m_packets++;
+        if (ogg_stream_packetin(&m_stream, &packet) != 0)
+            return Error{Failure::OutOfMemory};
+        return first ? Pages(true) : Result<>{};
+    }
 
-    OggOpusEnc* m_encoder = nullptr;
+    // Writes the pages complete so far, or with `flush` every packet put.
+    Result<> Pages(bool flush)
+    {
+        ogg_page page;
+        while (flush ? ogg_stream_flush(&m_stream, &page) : ogg_stream_pageout(&m_stream, &page)) {
+            if (Result<> hr = m_out.Append(page.header, static_cast<std::size_t>(page.header_len)); !hr.Ok())
+                return hr;
+            if (Result<> hr = m_out.Append(page.body, static_cast<std::size_t>(page.body_len)); !hr.Ok())
+                return hr;
+        }
+        return {};
+    }
+
+    ogg_stream_state m_stream{};
+    bool m_streamMade = false;
+    ogg_int64_t m_packets = 0;
+    int m_preSkip = 0;
+    std::uint64_t m_granule = 0;  // of the last packet put: the pre-skip and the frames before
+    std::optional<std::vector<unsigned char>> m_last;
     std::optional<CommentChapters> m_chapters;
+    std::optional<RunCutter> m_cutter;
+    // Last: destroyed first, as what its threads deliver goes to the rest.
+    std::unique_ptr<RunPool<std::vector<OpusPacket>>> m_pool;
 };
 
 }  // namespace
 
 Result<std::unique_ptr<AudioFileWriter>> OpenOpusFile(const std::string& path, const AudioFormat& format,
-                                                      const AudioFileTags& tags, FilePlace place)
+                                                      const AudioFileTags& tags, FilePlace place,
+                                                      const EncodingOptions& encoding)
 {
-    return OpenedWriter<OpusFileWriter>(path, place, format.rate, format.channels, tags);
+    return OpenedWriter<OpusFileWriter>(path, place, format.rate, format.channels, tags, encoding);
 }
 
 }  // namespace engine

@@ -146,7 +146,8 @@ private:
 }  // namespace
 
 Result<std::unique_ptr<AudioFileWriter>> OpenVorbisFile(const std::string& path, const AudioFormat& format,
-                                                        const AudioFileTags& tags, FilePlace place)
+                                                        const AudioFileTags& tags, FilePlace place,
+                                                        const EncodingOptions&)
 {
     return OpenedWriter<VorbisFileWriter>(path, place, format.rate, format.channels, tags);
 }

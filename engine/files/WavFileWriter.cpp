@@ -189,7 +189,8 @@ private:
 }  // namespace
 
 Result<std::unique_ptr<AudioFileWriter>> OpenWavFile(const std::string& path, const AudioFormat& format,
-                                                     const AudioFileTags&, FilePlace place)
+                                                     const AudioFileTags&, FilePlace place,
+                                                     const EncodingOptions&)
 {
     return OpenedWriter<WavFileWriter>(path, place, format);
 }

@@ -1,5 +1,7 @@
 #include "engine/synthesis/SynthesisWorkers.h"
 
+#include "platform/base/UsableCores.h"
+
 #include "engine/BuildIdentity.h"
 #include "engine/synthesis/ProgramStart.h"
 #include "platform/base/InstalledFiles.h"
@@ -43,13 +45,7 @@ const std::string g_workerProgram = FindWorkerProgram();
 
 unsigned SynthesisJobsForThisMachine()
 {
-    // The cores this process may run on (taskset, a batch scheduler's share),
-    // which may be fewer than the machine has.
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&cores));
-    return std::max(1u, std::thread::hardware_concurrency());
+    return UsableCores();
 }
 
 std::string SynthesisWorkerProgram()

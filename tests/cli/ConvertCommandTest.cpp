@@ -266,3 +266,48 @@ TEST(ConvertCommandTest, ADamagedBookIsRefusedUnlessDamageIsAllowed)
     EXPECT_GT(ReadWav(out).seconds, 1.0);
     EXPECT_NE(Cli({"convert", "--help"}).out.find("--allow-damaged"), std::string::npos);
 }
+
+// MP3, Opus and M4B are encoded in runs of about 15 s on several threads and
+// joined: a text of a few minutes of speech decodes whole, to the WAV
+// file's length, its chapters marked where one thread marks them, and with
+// the same bytes on every run.
+TEST(ConvertCommandTest, FilesEncodedOnSeveralThreadsDecodeWholeAndTheSameEachTime)
+{
+    TempDir dir;
+    const fs::path novel = dir / "novel.txt";
+    std::u16string text;
+    for (const char16_t* heading : {u"第一回", u"第二回", u"第三回"}) {
+        text += std::u16string(heading) + u"\n";
+        for (int i = 0; i < 8; ++i)
+            text += u"滚滚长江东逝水，浪花淘尽英雄。是非成败转头空，青山依旧在，几度夕阳红。\n";
+    }
+    WriteBytes(novel, Utf16ToUtf8(text));
+    // Each in a folder of its own, as a file's name is its title.
+    auto convert = [&](const std::string& folder, const std::string& extension, const std::string& jobs) {
+        const fs::path out = dir / folder / ("novel" + extension);
+        fs::create_directories(out.parent_path());
+        const ProcessResult run = Cli({"convert", "-q", "--jobs", jobs, novel.string(), "-o", out.string()});
+        EXPECT_EQ(run.exitStatus, 0) << out << ": " << run.err;
+        return out;
+    };
+    const WavInfo wav = ReadWav(convert("wav", ".wav", "2"));
+    ASSERT_TRUE(wav.opened);
+    ASSERT_GT(wav.seconds, 60.0) << "several runs";
+    const struct {
+        const char* extension;
+        double frameSeconds;  // one frame of the codec: how far the length may be off
+    } types[] = {{".mp3", 576.0 / 22050}, {".opus", 0.12}, {".m4b", 1024.0 / 22050}};
+    for (const auto& type : types) {
+        const fs::path first = convert("first", type.extension, "2");
+        const fs::path second = convert("second", type.extension, "2");
+        const fs::path one = convert("one", type.extension, "1");
+        EXPECT_EQ(ReadBytes(first), ReadBytes(second)) << type.extension;
+        EXPECT_NEAR(DecodedSeconds(first), wav.seconds, type.frameSeconds) << type.extension;
+        const auto chapters = ChaptersOf(first);
+        const auto oneThread = ChaptersOf(one);
+        ASSERT_EQ(chapters.size(), 3u) << type.extension;
+        ASSERT_EQ(chapters.size(), oneThread.size()) << type.extension;
+        for (std::size_t k = 0; k < chapters.size(); ++k)
+            EXPECT_NEAR(chapters[k].first, oneThread[k].first, 0.02) << type.extension << " chapter " << k;
+    }
+}

@@ -31,18 +31,6 @@ struct UserWithVoice {
     ProcessResult Run(const std::vector<std::string>& args) { return Cli(args, "", environment); }
 };
 
-// What FFmpeg makes of a file decoded to its end: its length in seconds, or
-// -1 when it cannot decode all of it.
-double DecodedSeconds(const fs::path& path)
-{
-    const ProcessResult decoded = RunProcess({"/usr/bin/ffmpeg", "-v", "error", "-i", path.string(), "-f", "s16le",
-                                             "-ac", "1", "-ar", "16000", "-"},
-                                            "");
-    if (decoded.exitStatus != 0 || !decoded.err.empty())
-        return -1;
-    return static_cast<double>(decoded.out.size()) / 2 / 16000;
-}
-
 }  // namespace
 
 TEST(NaturalVoiceConvertTest, AVoiceOfEachFamilyIsListedAndConvertsIntoEveryFileType)

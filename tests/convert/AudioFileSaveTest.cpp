@@ -201,7 +201,11 @@ TEST(AudioFileSaveTest, AStoppedSavePlaysToItsEnd)
     std::u16string text;
     for (int i = 0; i < 200; ++i)
         text += u"滚滚长江东逝水，浪花淘尽英雄。";
-    SaveJob job(OneFile(Job(text, engine::PcmFormat(22050, 16, 1), FileType::Mp3), path));
+    SaveRequest request = OneFile(Job(text, engine::PcmFormat(22050, 16, 1), FileType::Mp3), path);
+    // The speech in hand when the save stops is encoded still: a few runs
+    // a thread (two here, whatever the machine).
+    request.encoderThreads = 2;
+    SaveJob job(std::move(request));
     RecordedLog view;
     LoggedSave log(view);
     std::thread save([&] { job.Run(log); });
@@ -219,7 +223,7 @@ TEST(AudioFileSaveTest, AStoppedSavePlaysToItsEnd)
     const WavInfo info = ReadWav(path);
     ASSERT_TRUE(info.opened);
     EXPECT_GT(info.seconds, 1.0);
-    EXPECT_LT(info.seconds, 60.0) << "the save stopped";
+    EXPECT_LT(info.seconds, 300.0) << "the save stopped: the whole text takes 16 minutes";
     EXPECT_NEAR(static_cast<double>(info.decodedFrames), static_cast<double>(info.frames), info.rate * 0.05);
 }
 

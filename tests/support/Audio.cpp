@@ -193,6 +193,17 @@ double Peak(const std::vector<std::int16_t>& samples)
     return peak / 32768.0;
 }
 
+double DecodedSeconds(const std::filesystem::path& path)
+{
+    constexpr int kRate = 48000;
+    const ProcessResult decoded = RunProcess({"/usr/bin/ffmpeg", "-v", "error", "-i", path.string(), "-f", "s16le",
+                                             "-ac", "1", "-ar", std::to_string(kRate), "-"},
+                                            "");
+    if (decoded.exitStatus != 0 || !decoded.err.empty())
+        return -1;
+    return static_cast<double>(decoded.out.size()) / 2 / kRate;
+}
+
 std::vector<std::pair<double, std::string>> ChaptersOf(const std::filesystem::path& path)
 {
     std::istringstream lines(RunProcess({"/usr/bin/ffprobe", "-v", "error", "-show_entries",

@@ -75,6 +75,10 @@ private:
 
 double Peak(const std::vector<std::int16_t>& samples);
 
+// What FFmpeg (Debian's ffmpeg package) makes of a file decoded to its end:
+// its length in seconds, or -1 when it cannot decode all of it.
+double DecodedSeconds(const std::filesystem::path& path);
+
 // The chapter marks of an audio file as FFmpeg's ffprobe (Debian's ffmpeg
 // package) reads them: start in seconds, and title.
 std::vector<std::pair<double, std::string>> ChaptersOf(const std::filesystem::path& path);
