@@ -13,10 +13,8 @@ Result<std::shared_ptr<AudioFile>> AudioFile::Create(const std::string& path, Fi
     const FileTypeInfo& info = InfoOf(type);
     OutputLayout layout{format.rate, format.channels};
     AudioFormat written = format;
-    if (type != FileType::Wav) {
-        layout.rate = EncodedRate(type, format.rate);
+    if (type != FileType::Wav)
         written = PcmFormat(layout.rate, 16, layout.channels);
-    }
     Result<std::unique_ptr<AudioFileWriter>> writer = info.open(path, written, tags, place, encoding);
     if (!writer.Ok())
         return writer.GetError();

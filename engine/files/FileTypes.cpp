@@ -59,9 +59,4 @@ std::optional<FileType> FileTypeNamed(std::string_view shortName)
     return std::nullopt;
 }
 
-unsigned EncodedRate(FileType type, unsigned rate)
-{
-    return type == FileType::Opus ? 48000 : rate;
-}
-
 }  // namespace engine

@@ -3,7 +3,7 @@
 // dialog lists, the name the command line takes, the extension, whether the
 // files carry tags, and the encoder. WAV is written in the output format as it
 // is; the other types encode 16-bit speech at the format's rate and channels
-// (Opus always at 48 kHz, see EncodedRate).
+// (Opus brings it to 48 kHz itself, in its runs on every core).
 
 #include "engine/AudioFormat.h"
 #include "engine/Result.h"
@@ -76,11 +76,5 @@ const FileTypeInfo& InfoOf(FileType type);
 std::optional<FileType> FileTypeOfName(std::u16string_view name);
 // The type the command line names ("wav", "mp3", "opus", "ogg", "flac", "m4b").
 std::optional<FileType> FileTypeNamed(std::string_view shortName);
-
-// The rate a type is written at for speech at `rate`. Opus is encoded from
-// 48 kHz at every rate, as its files are decoded at it; the voice brings the
-// speech to 48 kHz as it does to any rate, and the encoders have nothing to do
-// but encode. The other types take the rate as it is.
-unsigned EncodedRate(FileType type, unsigned rate);
 
 }  // namespace engine

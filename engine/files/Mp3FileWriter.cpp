@@ -268,8 +268,11 @@ private:
         if (Result<> drained = m_pool->Drain(); !drained.Ok() && m_status.Ok())
             m_status = drained;
         m_pool.reset();
-        if (m_status.Ok() && m_held)
-            m_status = WriteFrame(m_held->bytes);
+        if (m_status.Ok() && m_held) {
+            std::vector<std::uint8_t> bytes;
+            AddFrame(m_held->bytes, bytes);
+            m_status = m_out.Append(bytes.data(), bytes.size());
+        }
         if (m_status.Ok()) {
             Mp3StreamFigures figures;
             figures.frames = m_seek.Frames();
@@ -303,24 +306,27 @@ private:
                 return m_status = again.GetError();
             run = std::move(again).Value();
         }
+        // The frames go to the file in one write: a run holds hundreds.
+        std::vector<std::uint8_t> bytes;
         if (m_held)
-            if (Result<> written = WriteFrame(m_held->bytes); !written.Ok())
-                return m_status = written;
+            AddFrame(m_held->bytes, bytes);
         std::vector<Mp3Frame>& frames = run.frames.frames;
         for (std::size_t i = 0; i + 1 < frames.size(); ++i)
-            if (Result<> written = WriteFrame(frames[i].bytes); !written.Ok())
-                return m_status = written;
+            AddFrame(frames[i].bytes, bytes);
+        if (Result<> written = m_out.Append(bytes.data(), bytes.size()); !written.Ok())
+            return m_status = written;
         m_held = std::move(frames.back());
         m_heldFree = run.frames.freeAtEnd;
         m_padding = run.padding;
         return m_status;
     }
 
-    Result<> WriteFrame(const std::vector<std::uint8_t>& frame)
+    // Adds `frame` to `bytes`, which go to the file's end, and counts it.
+    void AddFrame(const std::vector<std::uint8_t>& frame, std::vector<std::uint8_t>& bytes)
     {
-        m_seek.Add(m_out.Size() - m_tagStart);
+        m_seek.Add(m_out.Size() + bytes.size() - m_tagStart);
         m_musicCrc = LameCrc(frame, m_musicCrc);
-        return m_out.Append(frame.data(), frame.size());
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
     }
 
     // Makes the tag again with the chapters' times, in the room of the first.

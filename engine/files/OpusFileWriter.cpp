@@ -6,7 +6,10 @@
 // The speech is encoded on every core, in runs that encoders of their own
 // make (EncodingRuns.h), their packets put one after another into the one
 // logical stream, with one pre-skip and granule positions that go on across
-// the joins. Opus predicts a frame's band energies from the frame before,
+// the joins. Opus runs at 48 kHz: each run is brought to it by libsoxr, from
+// its lead-in on, beside the others, and a run starts where both rates stand
+// on a whole sample (packets are 120 ms, a whole number of samples at every
+// rate offered). Opus predicts a frame's band energies from the frame before,
 // which at a join is another encoder's; but the run's encoder comes to the
 // join in the state that encoder left, by its lead-in, and the prediction
 // across a join measured well within the codec's own noise (a sine joined
@@ -20,6 +23,7 @@
 
 #include <ogg/ogg.h>
 #include <opus/opus.h>
+#include <soxr.h>
 
 #include <cstring>
 #include <optional>
@@ -36,7 +40,8 @@ constexpr opus_int32 kComplexity = 0;
 // machine. A 120 ms packet holds six 20 ms frames coded as two 60 ms packets
 // would hold them, and decodes to the same samples; every Opus decoder takes
 // packets this long, and a file is never played live.
-constexpr int kPacketFrames = kRate * 120 / 1000;
+constexpr int kPacketMs = 120;
+constexpr int kPacketFrames = kRate * kPacketMs / 1000;
 constexpr std::size_t kMostPacketBytes = 8192;
 // A run's encoder's lead-in (its state at the join) and lead-out (its lookahead).
 constexpr std::uint64_t kLeadInPackets = 2;
@@ -47,8 +52,59 @@ struct OpusPacket {
 };
 
 struct OpusSettings {
+    unsigned rate = kRate;  // of the speech given
     int channels = 1;
 };
+
+// A run's packets, and for the last run where the speech ends, in samples at
+// 48 kHz from the start of the stream.
+struct EncodedOpusRun {
+    std::vector<OpusPacket> packets;
+    std::uint64_t end = 0;
+};
+
+// `input` (interleaved) at 48 kHz, to its end: libsoxr's samples stand where
+// the input's time puts them, from the first.
+Result<std::vector<opus_int16>> At48kHz(const OpusSettings& settings, const std::vector<std::int16_t>& input)
+{
+    if (settings.rate == static_cast<unsigned>(kRate))
+        return std::vector<opus_int16>(input.begin(), input.end());
+    soxr_error_t error = nullptr;
+    // No dither, as the voice's own conversion: the same speech gives the same samples.
+    soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    io.flags |= SOXR_NO_DITHER;
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    soxr_t resampler = soxr_create(settings.rate, kRate, static_cast<unsigned>(settings.channels), &error, &io,
+                                   &quality, nullptr);
+    if (error || !resampler)
+        return Error{Failure::OutOfMemory};
+    const auto channels = static_cast<std::size_t>(settings.channels);
+    const std::size_t frames = input.size() / channels;
+    std::vector<opus_int16> out(frames * kRate / settings.rate * channels + 1024 * channels);
+    std::size_t made = 0;
+    std::size_t used = 0;
+    for (bool ending = false;;) {
+        std::size_t consumed = 0;
+        std::size_t produced = 0;
+        if (out.size() < (made + 1024) * channels)
+            out.resize((made + 1024) * channels * 2);
+        // A null input tells the converter that the input has ended.
+        error = soxr_process(resampler, ending ? nullptr : input.data() + used * channels, ending ? 0 : frames - used,
+                             &consumed, out.data() + made * channels, out.size() / channels - made, &produced);
+        if (error)
+            break;
+        used += consumed;
+        made += produced;
+        if (ending && produced == 0)
+            break;
+        ending = ending || used == frames;
+    }
+    soxr_delete(resampler);
+    if (error)
+        return Error{Failure::Failed};
+    out.resize(made * channels);
+    return out;
+}
 
 // An encoder as every one of a file is set, or null.
 OpusEncoder* MakeEncoder(const OpusSettings& settings)
@@ -76,18 +132,25 @@ int Lookahead(const OpusSettings& settings)
 
 // The packets of `run` that are the run's own. The last run goes on with
 // silence until the decoder has given out its last sample past the pre-skip.
-Result<std::vector<OpusPacket>> EncodeOpusRun(const OpusSettings& settings, int preSkip, const Run& run)
+Result<EncodedOpusRun> EncodeOpusRun(const OpusSettings& settings, int preSkip, const Run& run)
 {
+    Result<std::vector<opus_int16>> samples = At48kHz(settings, run.input);
+    if (!samples.Ok())
+        return samples.GetError();
+    const std::vector<opus_int16>& input = samples.Value();
     OpusEncoder* encoder = MakeEncoder(settings);
     if (!encoder)
         return Error{Failure::OutOfMemory};
     const auto channels = static_cast<std::size_t>(settings.channels);
-    const std::size_t inputFrames = run.input.size() / channels;
-    const std::size_t first = static_cast<std::size_t>((run.start - run.inputStart) / kPacketFrames);
+    const std::size_t inputFrames = input.size() / channels;
+    const std::uint64_t packetInput = settings.rate * kPacketMs / 1000;  // a packet's frames at the speech's rate
+    const std::size_t first = static_cast<std::size_t>((run.start - run.inputStart) / packetInput);
     const std::size_t past =
         run.last ? (inputFrames + static_cast<std::size_t>(preSkip) + kPacketFrames - 1) / kPacketFrames
-                 : static_cast<std::size_t>((run.end - run.inputStart) / kPacketFrames);
-    std::vector<OpusPacket> kept;
+                 : static_cast<std::size_t>((run.end - run.inputStart) / packetInput);
+    EncodedOpusRun result;
+    result.end = run.inputStart / packetInput * kPacketFrames + inputFrames;
+    std::vector<OpusPacket>& kept = result.packets;
     std::vector<opus_int16> frame(kPacketFrames * channels);
     unsigned char bytes[kMostPacketBytes];
     Result<> status;
@@ -95,8 +158,8 @@ Result<std::vector<OpusPacket>> EncodeOpusRun(const OpusSettings& settings, int 
         const std::size_t at = packet * kPacketFrames;
         const std::size_t count = at < inputFrames ? std::min<std::size_t>(kPacketFrames, inputFrames - at) : 0;
         std::fill(frame.begin(), frame.end(), 0);
-        std::copy(run.input.begin() + static_cast<long>(at * channels),
-                  run.input.begin() + static_cast<long>((at + count) * channels), frame.begin());
+        std::copy(input.begin() + static_cast<long>(at * channels),
+                  input.begin() + static_cast<long>((at + count) * channels), frame.begin());
         const opus_int32 made = opus_encode(encoder, frame.data(), kPacketFrames, bytes, sizeof bytes);
         if (made < 0) {
             status = Error{Failure::Failed};
@@ -108,7 +171,7 @@ Result<std::vector<OpusPacket>> EncodeOpusRun(const OpusSettings& settings, int 
     opus_encoder_destroy(encoder);
     if (!status.Ok())
         return status.GetError();
-    return kept;
+    return result;
 }
 
 void PutLittleEndian(std::vector<unsigned char>& out, std::uint32_t value, unsigned width)
@@ -122,6 +185,8 @@ std::vector<unsigned char> OpusHead(int channels, int preSkip)
 {
     std::vector<unsigned char> head = {'O', 'p', 'u', 's', 'H', 'e', 'a', 'd', 1, static_cast<unsigned char>(channels)};
     PutLittleEndian(head, static_cast<std::uint32_t>(preSkip), 2);
+    // The rate the stream was encoded from, which players that heed it
+    // (libsndfile) decode at: 48 kHz, as the files always said.
     PutLittleEndian(head, kRate, 4);
     PutLittleEndian(head, 0, 2);  // no output gain
     head.push_back(0);
@@ -158,10 +223,11 @@ public:
     Result<> Open(const std::string& path, FilePlace place, unsigned rate, unsigned channels, const AudioFileTags& tags,
                   const EncodingOptions& encoding)
     {
-        if (rate != static_cast<unsigned>(kRate) || channels < 1 || channels > 2)
+        // A packet is a whole number of samples at the speech's rate.
+        if (rate == 0 || rate * kPacketMs % 1000 != 0 || channels < 1 || channels > 2)
             return Error{Failure::UnsupportedFormat};
         m_rate = rate;
-        const OpusSettings settings{static_cast<int>(channels)};
+        const OpusSettings settings{rate, static_cast<int>(channels)};
         m_preSkip = Lookahead(settings);
         if (m_preSkip < 0)
             return Error{Failure::UnsupportedFormat};
@@ -189,12 +255,13 @@ public:
             m_out.Discard();
             return hr;
         }
-        m_cutter.emplace(ShapeOfRuns(encoding, rate, channels, kPacketFrames, kLeadInPackets * kPacketFrames,
-                                     kLeadOutPackets * kPacketFrames));
+        const std::uint64_t packetInput = rate * kPacketMs / 1000;
+        m_cutter.emplace(ShapeOfRuns(encoding, rate, channels, packetInput, kLeadInPackets * packetInput,
+                                     kLeadOutPackets * packetInput));
         const int preSkip = m_preSkip;
-        m_pool = std::make_unique<RunPool<std::vector<OpusPacket>>>(
+        m_pool = std::make_unique<RunPool<EncodedOpusRun>>(
             EncoderThreads(encoding), [settings, preSkip](Run&& run) { return EncodeOpusRun(settings, preSkip, run); },
-            [this](std::vector<OpusPacket>&& packets) { return Join(packets); });
+            [this](EncodedOpusRun&& run) { return Join(run); });
         m_open = true;
         return {};
     }
@@ -223,7 +290,7 @@ private:
         // The last packet ends the stream; its granule position says where
         // the speech ends, so that a decoder drops the silence after it.
         if (m_status.Ok() && m_last)
-            m_status = Put(*m_last, static_cast<std::uint64_t>(m_preSkip) + m_cutter->FramesAdded(), false, true);
+            m_status = Put(*m_last, static_cast<std::uint64_t>(m_preSkip) + m_end, false, true);
         if (m_status.Ok())
             m_status = Pages(true);
         if (m_status.Ok())
@@ -232,9 +299,10 @@ private:
 
     // A run's packets go on the stream; the last is held back, as the
     // stream's last packet is marked so.
-    Result<> Join(std::vector<OpusPacket>& packets)
+    Result<> Join(EncodedOpusRun& run)
     {
-        for (OpusPacket& packet : packets) {
+        m_end = run.end;
+        for (OpusPacket& packet : run.packets) {
             if (m_last) {
                 m_granule += kPacketFrames;
                 if (Result<> put = Put(*m_last, m_granule, false, false); !put.Ok())
@@ -279,11 +347,12 @@ private:
     ogg_int64_t m_packets = 0;
     int m_preSkip = 0;
     std::uint64_t m_granule = 0;  // of the last packet put: the pre-skip and the frames before
+    std::uint64_t m_end = 0;      // where the speech ends at 48 kHz, as the last run says
     std::optional<std::vector<unsigned char>> m_last;
     std::optional<CommentChapters> m_chapters;
     std::optional<RunCutter> m_cutter;
     // Last: destroyed first, as what its threads deliver goes to the rest.
-    std::unique_ptr<RunPool<std::vector<OpusPacket>>> m_pool;
+    std::unique_ptr<RunPool<EncodedOpusRun>> m_pool;
 };
 
 }  // namespace

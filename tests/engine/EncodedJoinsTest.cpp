@@ -96,7 +96,7 @@ TEST(EncodedJoinsTest, RunsJoinWithinTheCodecsOwnNoiseAndTheSameBytesOnAnyThread
         std::size_t frameSamples; // one frame of the codec, the length's tolerance
     } types[] = {
         {engine::FileType::Mp3, 22050, 576},
-        {engine::FileType::Opus, 48000, 5760},
+        {engine::FileType::Opus, 22050, 2646},
         {engine::FileType::M4b, 22050, 1024},
     };
     for (const auto& t : types) {

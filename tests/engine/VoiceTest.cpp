@@ -157,8 +157,6 @@ TEST(VoiceTest, FileTypesAreKnownByNameAndExtension)
     EXPECT_EQ(engine::FileTypeOfName(u"三国.txt"), std::nullopt);
     EXPECT_EQ(engine::FileTypeNamed("flac"), engine::FileType::Flac);
     EXPECT_EQ(engine::FileTypeOfName(u"三国.m4b"), engine::FileType::M4b);
-    EXPECT_EQ(engine::EncodedRate(engine::FileType::Opus, 22050), 48000u);
-    EXPECT_EQ(engine::EncodedRate(engine::FileType::Mp3, 22050), 22050u);
 }
 
 TEST(VoiceTest, EveryFileTypeTakesEveryOfferedFormat)
