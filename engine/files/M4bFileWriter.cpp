@@ -5,11 +5,12 @@
 // writer's result rather than a message from FFmpeg.
 //
 // The speech is encoded on every core: runs of it by encoders of their own
-// (EncodingRuns.h), whose packets go to the muxer in order, each at its place
-// in the one track. AAC's frames hang on no frame before them but by the
-// overlap of their transforms, which each run's encoder makes from the same
-// samples as one encoder would, from its lead-in: so a join is where nothing
-// is heard, and the track has the one priming the muxer's edit list says.
+// (EncodingRuns.h, AacRuns.h), whose packets go to the muxer in order, each
+// at its place in the one track. AAC's frames hang on no frame before them
+// but by the overlap of their transforms, which each run's encoder makes from
+// the same samples as one encoder would, from its lead-in: so a join is where
+// nothing is heard, and the track has the one priming the muxer's edit list
+// says.
 //
 // An MP4 file plays only with its index, which the muxer writes after the
 // audio, at the end. So that a disk that fills up still leaves a file that
@@ -20,8 +21,10 @@
 
 #include "platform/base/OneLine.h"
 #include "platform/base/Utf.h"
+#include "engine/files/AacRuns.h"
 #include "engine/files/EncodedFileWriter.h"
 #include "engine/files/EncodingRuns.h"
+#include "engine/files/FfmpegError.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -30,7 +33,6 @@ extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
-#include <libavutil/opt.h>
 }
 
 #include <algorithm>
@@ -42,19 +44,6 @@ extern "C" {
 namespace engine {
 
 namespace {
-
-// Speech needs far less than music: at these rates AAC-LC keeps a voice
-// clear at about a seventh of the size of 16-bit PCM at 22 kHz, and even at
-// 8 kHz they are no more than an AAC frame can carry.
-constexpr std::int64_t kMonoBitsPerSecond = 48000;
-constexpr std::int64_t kStereoBitsPerSecond = 64000;
-
-// FFmpeg's AAC encoder searches each frame's scale factors in one of three
-// ways. Its default, "twoloop", costs about seven times as much as "fast"
-// (16 s against 2.3 s for ten minutes of speech on one core) and would leave
-// the encoder far behind the voice; for speech at these rates "fast" keeps
-// the same bandwidth and comes nearer the waveform.
-constexpr char kScaleFactorSearch[] = "fast";
 
 // The bytes FFmpeg gathers before it hands them to the file: few writes to
 // the disk, little memory.
@@ -103,145 +92,6 @@ std::string Utf8Prefix(std::string text, std::size_t maxBytes)
     return text;
 }
 
-// A failure FFmpeg reported by an AVERROR code.
-Error FfmpegError(int code)
-{
-    if (code == AVERROR(ENOMEM))
-        return Error{Failure::OutOfMemory};
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return Error{Failure::Failed, 0, {}, text};
-}
-
-// What a run's encoder needs before and after the run, in frames: enough for
-// its psychoacoustics and rate control to settle, and its own delay.
-constexpr std::uint64_t kLeadInPackets = 8;
-constexpr std::uint64_t kLeadOutPackets = 3;
-
-// The encoder every run gets, as the track declares it.
-struct AacSettings {
-    int rate = 0;
-    int channels = 1;
-};
-
-// One packet of AAC, at its place in the track: `pts` in frames from the
-// track's start (the priming's packet before it, below 0).
-struct AacPacket {
-    std::int64_t pts = 0;
-    std::int64_t duration = 0;
-    std::vector<std::uint8_t> data;
-};
-
-void FreeEncoder(AVCodecContext*& encoder, AVFrame*& frame, AVPacket*& packet)
-{
-    avcodec_free_context(&encoder);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-}
-
-// An encoder opened as every one of a file is: the track's parameters come
-// from one, and each run is encoded by another.
-Result<AVCodecContext*> OpenAacEncoder(const AacSettings& settings, bool globalHeader)
-{
-    const AVCodec* codec = avcodec_find_encoder_by_name("aac");
-    if (!codec)
-        return Error{Failure::UnsupportedFormat};
-    AVCodecContext* encoder = avcodec_alloc_context3(codec);
-    if (!encoder)
-        return Error{Failure::OutOfMemory};
-    encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    encoder->sample_rate = settings.rate;
-    av_channel_layout_default(&encoder->ch_layout, settings.channels);
-    encoder->bit_rate = settings.channels == 1 ? kMonoBitsPerSecond : kStereoBitsPerSecond;
-    encoder->profile = FF_PROFILE_AAC_LOW;
-    encoder->time_base = AVRational{1, settings.rate};
-    if (globalHeader)
-        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    Result<AVCodecContext*> opened = encoder;
-    if (const int set = av_opt_set(encoder->priv_data, "aac_coder", kScaleFactorSearch, 0); set < 0)
-        opened = FfmpegError(set);
-    else if (const int open = avcodec_open2(encoder, codec, nullptr); open < 0)
-        opened = open == AVERROR(ENOMEM) ? Error{Failure::OutOfMemory} : Error{Failure::UnsupportedFormat};
-    if (!opened.Ok())
-        avcodec_free_context(&encoder);
-    return opened;
-}
-
-// The packets of `run` that are the run's own, from an encoder of its own.
-Result<std::vector<AacPacket>> EncodeAacRun(const AacSettings& settings, const Run& run)
-{
-    Result<AVCodecContext*> opened = OpenAacEncoder(settings, true);
-    if (!opened.Ok())
-        return opened.GetError();
-    AVCodecContext* encoder = opened.Value();
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* packet = av_packet_alloc();
-    std::vector<AacPacket> kept;
-    Result<> status;
-    auto fail = [&](int code) {
-        if (status.Ok())
-            status = FfmpegError(code);
-    };
-    // The track's place of what this encoder makes, and what is the run's own.
-    const auto offset = static_cast<std::int64_t>(run.inputStart);
-    const std::int64_t first = static_cast<std::int64_t>(run.start) - encoder->initial_padding;
-    const std::int64_t past = static_cast<std::int64_t>(run.end) - encoder->initial_padding;
-    auto receive = [&] {
-        for (;;) {
-            const int received = avcodec_receive_packet(encoder, packet);
-            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
-                return;
-            if (received < 0)
-                return fail(received);
-            const std::int64_t at = offset + packet->pts;
-            if (at >= first && (run.last || at < past))
-                kept.push_back({at, packet->duration, {packet->data, packet->data + packet->size}});
-            av_packet_unref(packet);
-        }
-    };
-    if (!frame || !packet) {
-        status = Error{Failure::OutOfMemory};
-    } else {
-        frame->format = encoder->sample_fmt;
-        frame->sample_rate = encoder->sample_rate;
-        frame->nb_samples = encoder->frame_size;
-        if (const int copied = av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout); copied < 0)
-            fail(copied);
-        else if (const int made = av_frame_get_buffer(frame, 0); made < 0)
-            fail(made);
-    }
-    const std::size_t channels = static_cast<std::size_t>(settings.channels);
-    const std::size_t frames = run.input.size() / channels;
-    for (std::size_t at = 0; status.Ok() && at < frames; at += static_cast<std::size_t>(encoder->frame_size)) {
-        const std::size_t count = std::min(frames - at, static_cast<std::size_t>(encoder->frame_size));
-        if (const int made = av_frame_make_writable(frame); made < 0) {
-            fail(made);
-            break;
-        }
-        for (std::size_t c = 0; c < channels; ++c) {
-            auto* samples = reinterpret_cast<float*>(frame->data[c]);
-            for (std::size_t i = 0; i < count; ++i)
-                samples[i] = static_cast<float>(run.input[(at + i) * channels + c]) / 32768.0f;
-        }
-        frame->nb_samples = static_cast<int>(count);
-        frame->pts = static_cast<std::int64_t>(at);
-        if (const int sent = avcodec_send_frame(encoder, frame); sent < 0)
-            fail(sent);
-        else
-            receive();
-    }
-    if (status.Ok()) {
-        if (const int sent = avcodec_send_frame(encoder, nullptr); sent < 0)
-            fail(sent);
-        else
-            receive();
-    }
-    FreeEncoder(encoder, frame, packet);
-    if (!status.Ok())
-        return status.GetError();
-    return kept;
-}
-
 class M4bFileWriter final : public EncodedFileWriter {
 public:
     ~M4bFileWriter() override
@@ -273,8 +123,8 @@ public:
             return hr;
         }
         m_cutter.emplace(ShapeOfRuns(encoding, rate, channels, static_cast<std::uint64_t>(m_encoder->frame_size),
-                                     kLeadInPackets * static_cast<std::uint64_t>(m_encoder->frame_size),
-                                     kLeadOutPackets * static_cast<std::uint64_t>(m_encoder->frame_size)));
+                                     kAacLeadInPackets * static_cast<std::uint64_t>(m_encoder->frame_size),
+                                     kAacLeadOutPackets * static_cast<std::uint64_t>(m_encoder->frame_size)));
         const AacSettings settings{static_cast<int>(rate), static_cast<int>(channels)};
         m_pool = std::make_unique<RunPool<std::vector<AacPacket>>>(
             EncoderThreads(encoding), [settings](Run&& run) { return EncodeAacRun(settings, run); },
