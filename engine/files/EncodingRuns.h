@@ -21,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -200,6 +201,48 @@ private:
     bool m_ending = false;
     Result<> m_status;
     std::vector<std::thread> m_threads;  // last: started once everything they use is
+};
+
+// A file's speech encoded in runs, as every writer drives it: the cutter and
+// the pool together, the speech in and each run's result delivered in order.
+template <class Encoded>
+class RunEncoding {
+public:
+    RunEncoding(const RunShape& shape, unsigned threads, typename RunPool<Encoded>::Encode encode,
+                typename RunPool<Encoded>::Deliver deliver)
+        : m_cutter(shape), m_pool(std::make_unique<RunPool<Encoded>>(threads, std::move(encode), std::move(deliver)))
+    {
+    }
+
+    // The speech, in order: each run it completes goes to the encoders.
+    // Returns the first failure of an encoder or of a delivery.
+    Result<> Add(const std::int16_t* frames, std::size_t frameCount)
+    {
+        Result<> status;
+        for (Run& run : m_cutter.Add(frames, frameCount))
+            if (Result<> added = m_pool->Add(std::move(run)); !added.Ok() && status.Ok())
+                status = added;
+        return status;
+    }
+
+    // The end of the speech: the last run too unless `dropLast` (a writer
+    // already failed), then every run in hand delivered and the threads ended.
+    Result<> Finish(bool dropLast)
+    {
+        Result<> status;
+        if (!dropLast)
+            status = m_pool->Add(m_cutter.Finish());
+        if (Result<> drained = m_pool->Drain(); !drained.Ok() && status.Ok())
+            status = drained;
+        m_pool.reset();
+        return status;
+    }
+
+    std::uint64_t FramesAdded() const { return m_cutter.FramesAdded(); }
+
+private:
+    RunCutter m_cutter;
+    std::unique_ptr<RunPool<Encoded>> m_pool;
 };
 
 }  // namespace engine

@@ -122,11 +122,10 @@ public:
             m_out.Discard();
             return hr;
         }
-        m_cutter.emplace(ShapeOfRuns(encoding, rate, channels, static_cast<std::uint64_t>(m_encoder->frame_size),
-                                     kAacLeadInPackets * static_cast<std::uint64_t>(m_encoder->frame_size),
-                                     kAacLeadOutPackets * static_cast<std::uint64_t>(m_encoder->frame_size)));
+        const auto packet = static_cast<std::uint64_t>(m_encoder->frame_size);
         const AacSettings settings{static_cast<int>(rate), static_cast<int>(channels)};
-        m_pool = std::make_unique<RunPool<std::vector<AacPacket>>>(
+        m_runs = std::make_unique<RunEncoding<std::vector<AacPacket>>>(
+            ShapeOfRuns(encoding, rate, channels, packet, kAacLeadInPackets * packet, kAacLeadOutPackets * packet),
             EncoderThreads(encoding), [settings](Run&& run) { return EncodeAacRun(settings, run); },
             [this](std::vector<AacPacket>&& packets) { return Mux(packets); });
         m_open = true;
@@ -137,9 +136,8 @@ public:
     {
         if (!m_status.Ok() || !m_open)
             return m_status;
-        for (Run& run : m_cutter->Add(frames, frameCount))
-            if (Result<> added = m_pool->Add(std::move(run)); !added.Ok() && m_status.Ok())
-                m_status = added;
+        if (Result<> added = m_runs->Add(frames, frameCount); !added.Ok() && m_status.Ok())
+            m_status = added;
         return m_status;
     }
 
@@ -149,20 +147,15 @@ private:
         // The muxer leaves a track without samples out of the file, and
         // players take a file without one for no audio at all; a save stopped
         // before any speech gets a single silent frame instead.
-        if (m_status.Ok() && m_cutter->FramesAdded() == 0) {
+        if (m_status.Ok() && m_runs->FramesAdded() == 0) {
             const std::vector<std::int16_t> silence(static_cast<std::size_t>(m_encoder->ch_layout.nb_channels));
             (void)Write(silence.data(), 1);
         }
-        m_framesEncoded = m_cutter->FramesAdded();
+        m_framesEncoded = m_runs->FramesAdded();
         // The last run ends the stream: what the encoder still holds, and the
         // last frame, which may be short.
-        if (m_status.Ok()) {
-            if (Result<> added = m_pool->Add(m_cutter->Finish()); !added.Ok())
-                m_status = added;
-        }
-        if (Result<> drained = m_pool->Drain(); !drained.Ok() && m_status.Ok())
-            m_status = drained;
-        m_pool.reset();
+        if (Result<> finished = m_runs->Finish(!m_status.Ok()); !finished.Ok() && m_status.Ok())
+            m_status = finished;
         // A save stopped by a full disk still gets its index, in the room
         // kept for it, so that the audio before the stop plays; its failure
         // stays the writer's result.
@@ -428,7 +421,7 @@ private:
 
     void FreeFfmpeg()
     {
-        m_pool.reset();  // its threads first: what they deliver goes to the muxer
+        m_runs.reset();  // its threads first: what they deliver goes to the muxer
         if (m_format) {
             m_format->pb = nullptr;
             avformat_free_context(m_format);  // with its streams, tags and chapters
@@ -449,7 +442,6 @@ private:
     std::shared_ptr<const CoverImage> m_cover;
     AVIOContext* m_io = nullptr;
     AVPacket* m_packet = nullptr;  // the muxer's
-    std::optional<RunCutter> m_cutter;
     std::uint64_t m_framesEncoded = 0;  // known once the speech has ended
     std::uint64_t m_packetsWritten = 0;  // handed to the muxer
     std::int64_t m_audioEnd = 0;         // in frames: where the last of them ends
@@ -460,7 +452,7 @@ private:
     std::int64_t m_position = 0;  // where the muxer writes next
     Result<> m_written;  // the first failure to write, if any
     // Last: destroyed first, as what its threads deliver goes to the rest.
-    std::unique_ptr<RunPool<std::vector<AacPacket>>> m_pool;
+    std::unique_ptr<RunEncoding<std::vector<AacPacket>>> m_runs;
 };
 
 }  // namespace

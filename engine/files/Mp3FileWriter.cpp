@@ -238,10 +238,10 @@ public:
             m_out.Discard();
             return hr;
         }
-        m_cutter.emplace(ShapeOfRuns(encoding, rate, channels, frameSamples, kLeadInFrames * frameSamples,
-                                     kLeadOutFrames * frameSamples));
         const Mp3Settings settings = m_settings;
-        m_pool = std::make_unique<RunPool<Mp3EncodedRun>>(
+        m_runs = std::make_unique<RunEncoding<Mp3EncodedRun>>(
+            ShapeOfRuns(encoding, rate, channels, frameSamples, kLeadInFrames * frameSamples,
+                        kLeadOutFrames * frameSamples),
             EncoderThreads(encoding), [settings](Run&& run) { return EncodeMp3Run(settings, std::move(run), true); },
             [this](Mp3EncodedRun&& run) { return Join(std::move(run)); });
         m_open = true;
@@ -252,22 +252,16 @@ public:
     {
         if (!m_status.Ok())
             return m_status;
-        for (Run& run : m_cutter->Add(frames, frameCount))
-            if (Result<> added = m_pool->Add(std::move(run)); !added.Ok() && m_status.Ok())
-                m_status = added;
+        if (Result<> added = m_runs->Add(frames, frameCount); !added.Ok() && m_status.Ok())
+            m_status = added;
         return m_status;
     }
 
 private:
     void Finish() override
     {
-        if (m_status.Ok()) {
-            if (Result<> added = m_pool->Add(m_cutter->Finish()); !added.Ok())
-                m_status = added;
-        }
-        if (Result<> drained = m_pool->Drain(); !drained.Ok() && m_status.Ok())
-            m_status = drained;
-        m_pool.reset();
+        if (Result<> finished = m_runs->Finish(!m_status.Ok()); !finished.Ok() && m_status.Ok())
+            m_status = finished;
         if (m_status.Ok() && m_held) {
             std::vector<std::uint8_t> bytes;
             AddFrame(m_held->bytes, bytes);
@@ -333,7 +327,7 @@ private:
     Result<> WriteChapterTimes()
     {
         const std::size_t chapters = m_tags.chapterTitles.size();
-        const std::uint64_t frames = m_cutter->FramesAdded();
+        const std::uint64_t frames = m_runs->FramesAdded();
         std::vector<std::uint32_t> ms;
         for (const std::uint64_t start : StartsOfEveryChapter(m_chapterStarts, chapters, frames))
             ms.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(start * 1000 / m_rate, 0xFFFFFFFE)));
@@ -348,14 +342,13 @@ private:
     AudioFileTags m_tags;
     std::vector<std::uint8_t> m_tagFrame;  // the Xing and LAME tag's
     std::uint64_t m_tagStart = 0;          // where it is in the file, after the ID3 tag
-    std::optional<RunCutter> m_cutter;
     std::optional<Mp3Frame> m_held;        // the last frame joined, which the next run may add to
     std::size_t m_heldFree = 0;
     std::uint32_t m_padding = 0;
     std::uint16_t m_musicCrc = 0;
     Mp3SeekPoints m_seek;
     // Last: destroyed first, as what its threads deliver goes to the rest.
-    std::unique_ptr<RunPool<Mp3EncodedRun>> m_pool;
+    std::unique_ptr<RunEncoding<Mp3EncodedRun>> m_runs;
 };
 
 }  // namespace

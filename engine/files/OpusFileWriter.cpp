@@ -215,7 +215,7 @@ public:
     ~OpusFileWriter() override
     {
         (void)Close();
-        m_pool.reset();
+        m_runs.reset();
         if (m_streamMade)
             ogg_stream_clear(&m_stream);
     }
@@ -256,10 +256,10 @@ public:
             return hr;
         }
         const std::uint64_t packetInput = rate * kPacketMs / 1000;
-        m_cutter.emplace(ShapeOfRuns(encoding, rate, channels, packetInput, kLeadInPackets * packetInput,
-                                     kLeadOutPackets * packetInput));
         const int preSkip = m_preSkip;
-        m_pool = std::make_unique<RunPool<EncodedOpusRun>>(
+        m_runs = std::make_unique<RunEncoding<EncodedOpusRun>>(
+            ShapeOfRuns(encoding, rate, channels, packetInput, kLeadInPackets * packetInput,
+                        kLeadOutPackets * packetInput),
             EncoderThreads(encoding), [settings, preSkip](Run&& run) { return EncodeOpusRun(settings, preSkip, run); },
             [this](EncodedOpusRun&& run) { return Join(run); });
         m_open = true;
@@ -271,22 +271,16 @@ public:
         if (!m_status.Ok())
             return m_status;
         m_chapters->Count(frameCount);
-        for (Run& run : m_cutter->Add(frames, frameCount))
-            if (Result<> added = m_pool->Add(std::move(run)); !added.Ok() && m_status.Ok())
-                m_status = added;
+        if (Result<> added = m_runs->Add(frames, frameCount); !added.Ok() && m_status.Ok())
+            m_status = added;
         return m_status;
     }
 
 private:
     void Finish() override
     {
-        if (m_status.Ok()) {
-            if (Result<> added = m_pool->Add(m_cutter->Finish()); !added.Ok())
-                m_status = added;
-        }
-        if (Result<> drained = m_pool->Drain(); !drained.Ok() && m_status.Ok())
-            m_status = drained;
-        m_pool.reset();
+        if (Result<> finished = m_runs->Finish(!m_status.Ok()); !finished.Ok() && m_status.Ok())
+            m_status = finished;
         // The last packet ends the stream; its granule position says where
         // the speech ends, so that a decoder drops the silence after it.
         if (m_status.Ok() && m_last)
@@ -350,9 +344,8 @@ private:
     std::uint64_t m_end = 0;      // where the speech ends at 48 kHz, as the last run says
     std::optional<std::vector<unsigned char>> m_last;
     std::optional<CommentChapters> m_chapters;
-    std::optional<RunCutter> m_cutter;
     // Last: destroyed first, as what its threads deliver goes to the rest.
-    std::unique_ptr<RunPool<EncodedOpusRun>> m_pool;
+    std::unique_ptr<RunEncoding<EncodedOpusRun>> m_runs;
 };
 
 }  // namespace
