@@ -80,17 +80,24 @@ Result<std::vector<opus_int16>> At48kHz(const OpusSettings& settings, const std:
         return Error{Failure::OutOfMemory};
     const auto channels = static_cast<std::size_t>(settings.channels);
     const std::size_t frames = input.size() / channels;
-    std::vector<opus_int16> out(frames * kRate / settings.rate * channels + 1024 * channels);
+    // Room for the run at 48 kHz and the converter's delay; it grows by that
+    // margin again where more comes, rather than doubling a run's memory.
+    constexpr std::size_t kMargin = 8192;
+    std::vector<opus_int16> out((frames * kRate / settings.rate + kMargin) * channels);
     std::size_t made = 0;
     std::size_t used = 0;
     for (bool ending = false;;) {
         std::size_t consumed = 0;
         std::size_t produced = 0;
-        if (out.size() < (made + 1024) * channels)
-            out.resize((made + 1024) * channels * 2);
+        if (out.size() < (made + kMargin / 8) * channels)
+            out.resize(out.size() + kMargin * channels);
         // A null input tells the converter that the input has ended.
-        error = soxr_process(resampler, ending ? nullptr : input.data() + used * channels, ending ? 0 : frames - used,
-                             &consumed, out.data() + made * channels, out.size() / channels - made, &produced);
+        // The input goes in a second at a time: the converter keeps what it
+        // is given in buffers of its own, which would otherwise hold the
+        // whole run again.
+        const std::size_t given = ending ? 0 : std::min<std::size_t>(frames - used, settings.rate);
+        error = soxr_process(resampler, ending ? nullptr : input.data() + used * channels, given, &consumed,
+                             out.data() + made * channels, out.size() / channels - made, &produced);
         if (error)
             break;
         used += consumed;
