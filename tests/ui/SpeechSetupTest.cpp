@@ -19,10 +19,13 @@
 #include <QSlider>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace testsupport;
 
@@ -64,29 +67,46 @@ std::u16string TokenName(ISpObjectToken* token)
     return text;
 }
 
-// The sample spec of the sound server's first playing stream, as pactl shows
-// it ("s16le 1ch 22050Hz"), waiting up to two seconds for one to appear.
-std::string PlayingSampleSpec()
+// The sample specs of the sound server's playing streams, as pactl shows
+// them ("s16le 1ch 22050Hz").
+std::vector<std::string> PlayingSampleSpecs()
 {
+    std::vector<std::string> specs;
+    FILE* pipe = popen("pactl list sink-inputs short 2>/dev/null", "r");
+    if (!pipe)
+        return specs;
+    char line[256] = {};
+    while (fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        const size_t driver = text.find("protocol-native.c");
+        if (driver == std::string::npos)
+            continue;
+        std::string spec = text.substr(driver + 18);
+        while (!spec.empty() && (spec.back() == '\n' || spec.back() == '\r'))
+            spec.pop_back();
+        specs.push_back(spec);
+    }
+    pclose(pipe);
+    return specs;
+}
+
+// `expected` once a stream of that spec plays, waiting up to two seconds;
+// else the specs that play then. The stream of the format before may still
+// be listed for a moment after it was closed, as the server removes it on
+// its own time.
+std::string PlayingSampleSpec(const std::string& expected)
+{
+    std::vector<std::string> specs;
     for (int attempt = 0; attempt < 40; ++attempt) {
-        FILE* pipe = popen("pactl list sink-inputs short 2>/dev/null", "r");
-        char line[256] = {};
-        const bool got = pipe && fgets(line, sizeof line, pipe);
-        if (pipe)
-            pclose(pipe);
-        if (got) {
-            std::string text(line);
-            const size_t driver = text.find("protocol-native.c");
-            if (driver != std::string::npos) {
-                std::string spec = text.substr(driver + 18);
-                while (!spec.empty() && (spec.back() == '\n' || spec.back() == '\r'))
-                    spec.pop_back();
-                return spec;
-            }
-        }
+        specs = PlayingSampleSpecs();
+        if (std::find(specs.begin(), specs.end(), expected) != specs.end())
+            return expected;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return {};
+    std::string seen;
+    for (const std::string& spec : specs)
+        seen += (seen.empty() ? "" : ", ") + spec;
+    return seen;
 }
 
 }  // namespace
@@ -154,7 +174,7 @@ TEST(SpeechSetupTest, EachFormatPlaysAtItsOwnRateAndChannels)
             const std::string expected = std::string(format->bits == 8 ? "u8 " : "s16le ") +
                                          std::to_string(format->channels) + "ch " + std::to_string(format->rate) + "Hz";
             EXPECT_TRUE(CollectMessageBoxes([&] { Control<QPushButton>(dlg, IDC_PREVIEW)->click(); }).empty());
-            EXPECT_EQ(PlayingSampleSpec(), expected) << name.toStdString();
+            EXPECT_EQ(PlayingSampleSpec(expected), expected) << name.toStdString();
             dlg.m_cpVoice->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr);
             dlg.m_cpVoice->WaitUntilDone(INFINITE);
         }
