@@ -234,6 +234,7 @@ public:
         m_tagStart = m_out.Size();
         if (hr.Ok())
             hr = m_out.Append(m_tagFrame.data(), m_tagFrame.size());
+        m_framesEnd = m_out.Size();
         if (!hr.Ok()) {
             m_out.Discard();
             return hr;
@@ -263,21 +264,24 @@ private:
         if (Result<> finished = m_runs->Finish(!m_status.Ok()); !finished.Ok() && m_status.Ok())
             m_status = finished;
         if (m_status.Ok() && m_held) {
-            std::vector<std::uint8_t> bytes;
-            AddFrame(m_held->bytes, bytes);
-            m_status = m_out.Append(bytes.data(), bytes.size());
+            const std::vector<const std::vector<std::uint8_t>*> last = {&m_held->bytes};
+            m_status = AppendFrames(last);
         }
-        if (m_status.Ok()) {
+        // A disk that filled up keeps the frames that reached it whole, and
+        // the tag, in the room it already has, says what they are: players
+        // take a file's length and places from it.
+        if (m_status.Ok() || m_status.GetError().failure == Failure::DiskFull) {
             Mp3StreamFigures figures;
             figures.frames = m_seek.Frames();
-            figures.bytes = m_out.Size() - m_tagStart;
+            figures.bytes = m_framesEnd - m_tagStart;
             figures.table = m_seek.Table(figures.bytes);
-            figures.padding = m_padding;
+            figures.padding = m_status.Ok() ? m_padding : 0;
             figures.musicCrc = m_musicCrc;
-            if (!FillMp3Tag(m_tagFrame, figures))
-                m_status = Error{Failure::Failed};
-            else
-                m_status = m_out.WriteAt(m_tagStart, m_tagFrame.data(), m_tagFrame.size());
+            Result<> tagged = FillMp3Tag(m_tagFrame, figures)
+                                  ? m_out.WriteAt(m_tagStart, m_tagFrame.data(), m_tagFrame.size())
+                                  : Result<>(Error{Failure::Failed});
+            if (m_status.Ok())
+                m_status = tagged;
         }
         if (m_status.Ok() && !m_tags.chapterTitles.empty())
             m_status = WriteChapterTimes();
@@ -300,14 +304,13 @@ private:
                 return m_status = again.GetError();
             run = std::move(again).Value();
         }
-        // The frames go to the file in one write: a run holds hundreds.
-        std::vector<std::uint8_t> bytes;
+        std::vector<const std::vector<std::uint8_t>*> joined;
         if (m_held)
-            AddFrame(m_held->bytes, bytes);
+            joined.push_back(&m_held->bytes);
         std::vector<Mp3Frame>& frames = run.frames.frames;
         for (std::size_t i = 0; i + 1 < frames.size(); ++i)
-            AddFrame(frames[i].bytes, bytes);
-        if (Result<> written = m_out.Append(bytes.data(), bytes.size()); !written.Ok())
+            joined.push_back(&frames[i].bytes);
+        if (Result<> written = AppendFrames(joined); !written.Ok())
             return m_status = written;
         m_held = std::move(frames.back());
         m_heldFree = run.frames.freeAtEnd;
@@ -315,12 +318,27 @@ private:
         return m_status;
     }
 
-    // Adds `frame` to `bytes`, which go to the file's end, and counts it.
-    void AddFrame(const std::vector<std::uint8_t>& frame, std::vector<std::uint8_t>& bytes)
+    // Appends `frames` to the file in one write (a run holds hundreds), and
+    // counts each that reached the disk whole, also when the disk fills up
+    // part of the way.
+    Result<> AppendFrames(const std::vector<const std::vector<std::uint8_t>*>& frames)
     {
-        m_seek.Add(m_out.Size() + bytes.size() - m_tagStart);
-        m_musicCrc = LameCrc(frame, m_musicCrc);
-        bytes.insert(bytes.end(), frame.begin(), frame.end());
+        std::vector<std::uint8_t> bytes;
+        for (const std::vector<std::uint8_t>* frame : frames)
+            bytes.insert(bytes.end(), frame->begin(), frame->end());
+        const std::uint64_t start = m_out.Size();
+        const Result<> written = m_out.Append(bytes.data(), bytes.size());
+        const std::uint64_t landed = m_out.Size() - start;
+        std::uint64_t at = 0;
+        for (const std::vector<std::uint8_t>* frame : frames) {
+            if (at + frame->size() > landed)
+                break;
+            m_seek.Add(start + at - m_tagStart);
+            m_musicCrc = LameCrc(*frame, m_musicCrc);
+            at += frame->size();
+        }
+        m_framesEnd = start + at;
+        return written;
     }
 
     // Makes the tag again with the chapters' times, in the room of the first.
@@ -342,6 +360,7 @@ private:
     AudioFileTags m_tags;
     std::vector<std::uint8_t> m_tagFrame;  // the Xing and LAME tag's
     std::uint64_t m_tagStart = 0;          // where it is in the file, after the ID3 tag
+    std::uint64_t m_framesEnd = 0;         // the end of the last frame that reached the disk whole
     std::optional<Mp3Frame> m_held;        // the last frame joined, which the next run may add to
     std::size_t m_heldFree = 0;
     std::uint32_t m_padding = 0;

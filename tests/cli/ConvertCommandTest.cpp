@@ -119,7 +119,7 @@ TEST(ConvertCommandTest, AFullDiskNamesTheFileAndItsCause)
     TempDir dir;
     // Minutes of speech, more than 256 KiB hold even as M4B.
     WriteBytes(dir / "long.txt", "第一回\n" + Utf16ToUtf8(LongText(600)));
-    for (const std::string name : {"long.wav", "long.m4b"}) {
+    for (const std::string name : {"long.wav", "long.mp3", "long.m4b"}) {
         const fs::path folder = dir / ("disk-" + name);
         SmallDisk disk(folder);
         const fs::path out = folder / name;
@@ -131,6 +131,18 @@ TEST(ConvertCommandTest, AFullDiskNamesTheFileAndItsCause)
             const WavInfo info = ReadWav(out);
             EXPECT_GT(info.seconds, 1.0);
             EXPECT_EQ(info.decodedFrames, info.frames);
+            continue;
+        }
+        if (name.ends_with(".mp3")) {
+            // The Xing tag counts the frames that reached the disk whole:
+            // the length a player shows is the length that plays.
+            const std::string probed = RunProcess({"/usr/bin/ffprobe", "-v", "error", "-show_entries",
+                                                   "format=duration", "-of", "default=nw=1:nk=1", out.string()},
+                                                  {})
+                                           .out;
+            const double decoded = DecodedSeconds(out);
+            EXPECT_GT(decoded, 10.0);
+            EXPECT_NEAR(std::stod(probed), decoded, 0.03) << probed;
             continue;
         }
         // The M4B's index is written into the room kept for it: FFmpeg reads
