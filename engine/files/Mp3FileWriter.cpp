@@ -267,10 +267,10 @@ private:
             const std::vector<const std::vector<std::uint8_t>*> last = {&m_held->bytes};
             m_status = AppendFrames(last);
         }
-        // A disk that filled up keeps the frames that reached it whole, and
-        // the tag, in the room it already has, says what they are: players
-        // take a file's length and places from it.
-        if (m_status.Ok() || m_status.GetError().failure == Failure::DiskFull) {
+        // The tag, in the room it already has, says what frames reached the
+        // disk whole, also where the save failed part of the way (a disk that
+        // filled up): players take a file's length and places from it.
+        {
             Mp3StreamFigures figures;
             figures.frames = m_seek.Frames();
             figures.bytes = m_framesEnd - m_tagStart;
