@@ -32,6 +32,15 @@ bool IsSmall(char16_t c)
     return c >= u'a' && c <= u'z';
 }
 
+// Letters said one by one ("x i n g").
+std::u16string Spelt(std::u16string_view letters)
+{
+    std::u16string out;
+    for (std::size_t k = 0; k < letters.size(); ++k)
+        out += (k == 0 ? u"" : u" ") + std::u16string(1, letters[k]);
+    return out;
+}
+
 // Names written with signs, and how they are said.
 constexpr std::array kSignedNames = {
     std::pair{u"ASP.NET"sv, u"ASP dot net"sv}, std::pair{u".NET"sv, u"dot net"sv},
@@ -84,13 +93,10 @@ std::u16string AddressWords(const NumberText& text, std::size_t from, std::size_
             std::u16string word;
             while (p < to && IsLetter(text.At(p)))
                 word += text.At(p++);
-            if (word == u"http" || word == u"https" || word == u"HTTP" || word == u"HTTPS") {
-                for (std::size_t k = 0; k < word.size(); ++k)
-                    out += (k == 0 ? u"" : u" ") + std::u16string(1, word[k]);
-                out += u" ";
-            } else {
+            if (word == u"http" || word == u"https" || word == u"HTTP" || word == u"HTTPS")
+                out += Spelt(word) + u" ";
+            else
                 out += word;
-            }
         } else {
             out += AddressSign(text.At(p++));
         }
@@ -168,13 +174,11 @@ bool ReadLettersAndDigits(const NumberText& text, std::size_t& pos, std::u16stri
             while (j < token.size() && IsLetter(token[j]))
                 ++j;
             const std::u16string_view letters = token.substr(i, j - i);
-            if (std::all_of(letters.begin(), letters.end(), IsSmall)) {
-                // A name is spelt: "xinghe" is no English word to read.
-                for (std::size_t k = 0; k < letters.size(); ++k)
-                    out += (k == 0 ? u"" : u" ") + std::u16string(1, letters[k]);
-            } else {
+            // A name is spelt: "xinghe" is no English word to read.
+            if (std::all_of(letters.begin(), letters.end(), IsSmall))
+                out += Spelt(letters);
+            else
                 out += letters;
-            }
         }
         i = j;
     }
