@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace reading {
 
@@ -132,12 +131,16 @@ std::size_t EmailEnd(const NumberText& text, std::size_t pos)
     return dots > 0 && IsLetter(text.At(q - 1)) ? q : pos;
 }
 
+// Whether `text` starts with `word` (ASCII) in any case of its letters. Only
+// ASCII is compared: a Chinese character is never one of the word's signs
+// (丫 is U+4E2B, whose low byte is '+').
 bool StartsWithAnyCase(std::u16string_view text, std::u16string_view word)
 {
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
     if (text.size() < word.size())
         return false;
     for (std::size_t i = 0; i < word.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(word[i])))
+        if (lower(text[i]) != lower(word[i]))
             return false;
     return true;
 }
