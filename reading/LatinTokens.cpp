@@ -104,7 +104,7 @@ std::u16string AddressWords(const NumberText& text, std::size_t from, std::size_
 }
 
 // Where the address that starts at `pos` ends: at what no address holds, and
-// without a sign of a sentence at its end (网址www.a.com。).
+// without a sign of a sentence at its end (网址www.example.com。).
 std::size_t AddressEnd(const NumberText& text, std::size_t pos)
 {
     std::size_t end = pos;

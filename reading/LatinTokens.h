@@ -1,7 +1,8 @@
 #pragma once
 // Latin tokens that a listener hears by their parts, never dropped:
 // - e-mail and web addresses: their words, @ as at, a dot as 点, a slash as
-//   斜杠, a colon as 冒号, digits one by one (test@163.com → test at 一六三点com);
+//   斜杠, a colon as 冒号, digits one by one (test@163.example.com → test at
+//   一六三点example点com);
 // - the names of languages and platforms written with signs: C++, C#, F#,
 //   .NET ("C plus plus", "C sharp", "dot net");
 // - a letter, 2 and a letter that stand for a trade between two sides: B2B,

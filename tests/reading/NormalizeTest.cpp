@@ -173,7 +173,7 @@ TEST(NormalizeTest, LatinTokensAreReadByTheirParts)
         {u"xinghe2020，abc123456，A1B2", u"x i n g h e二零二零，a b c一二三四五六，A一B二"},
         {u"用C++写，C#和.NET", u"用C plus plus写，C sharp和dot net"},
         {u"学C丫丫", u"学C丫丫"},  // 丫 is no '+', whatever its low byte
-        {u"邮箱是test@163.com。", u"邮箱是test at 一六三点com。"},
-        {u"网址https://www.a.com/b_c，请访问", u"网址h t t p s 冒号斜杠斜杠www点a点com斜杠b下划线c，请访问"},
+        {u"邮箱是test@163.example.com。", u"邮箱是test at 一六三点example点com。"},
+        {u"网址https://www.example.com/b_c，请访问", u"网址h t t p s 冒号斜杠斜杠www点example点com斜杠b下划线c，请访问"},
     });
 }
